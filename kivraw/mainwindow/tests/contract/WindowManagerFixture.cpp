@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
@@ -86,9 +87,51 @@ bool Kept(const std::function<bool()>& done) {
   return done() && !WaitUntil([&] { return !done(); }, kKeptMs);
 }
 
+namespace {
+// Started as the process starts, before main.
+const QElapsedTimer kProcessClock = [] {
+  QElapsedTimer clock;
+  clock.start();
+  return clock;
+}();
+}  // namespace
+
 void Step(const QString& what) {
-  std::printf("[ step     ] %s\n", qPrintable(what));
+  std::printf("[ step     ] %6.1f s  %s\n", static_cast<double>(kProcessClock.elapsed()) / 1000.0, qPrintable(what));
   std::fflush(stdout);
+}
+
+ChosenRows::ChosenRows() : text_(qEnvironmentVariable(kRowsVariable)) {
+  if (text_.isEmpty()) return;
+  chosen_ = true;
+  static const QRegularExpression kForm(QStringLiteral("^(\\d{1,4})-(\\d{1,4})/(\\d{1,4})$"));
+  const QRegularExpressionMatch m = kForm.match(text_);
+  if (!m.hasMatch()) return;
+  first_ = m.captured(1).toInt();
+  last_ = m.captured(2).toInt();
+  count_ = m.captured(3).toInt();
+  valid_ = 1 <= first_ && first_ <= last_ && last_ <= count_;
+}
+
+bool ChosenRows::Next() {
+  ++seen_;
+  if (!chosen_) return true;
+  return valid_ && first_ <= seen_ && seen_ <= last_;
+}
+
+QString ChosenRows::Mismatch() const {
+  if (!chosen_) return {};
+  if (!valid_) {
+    return QStringLiteral("%1=\"%2\" chooses no rows: FIRST-LAST/COUNT, 1 <= FIRST <= LAST <= COUNT")
+        .arg(QLatin1String(kRowsVariable), text_);
+  }
+  if (seen_ != count_) {
+    return QStringLiteral("the test's tables have %1 rows, its entries were registered for %2 "
+                          "(kivraw/CMakeLists.txt): each row must be in one of them")
+        .arg(seen_)
+        .arg(count_);
+  }
+  return {};
 }
 
 HeldWindowManager::HeldWindowManager() : pid_(qEnvironmentVariableIntValue(kWindowManagerVariable)) {
@@ -531,12 +574,19 @@ void UnderAWindowManager::RunUnderTheWindowManager() {
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString() << "\n" << programs;
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << "\n" << programs;
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString() << "\n" << programs;
+  // A failure shows it above; a pass keeps the rows' steps and their times
+  // in CTest's log too.
+  if (!HasFailure()) std::printf("%s", output.constData());
 }
 
 void UnderAWindowManager::TearDown() {
   MainWindowFixture::TearDown();
   strayGuard_.stop();
   EXPECT_EQ(strays_.join(QStringLiteral("; ")).toStdString(), "") << "modal windows came up that the run did not open";
+  // A run that ended early has not counted every row.
+  if (qEnvironmentVariableIsSet(framed::kChildVariable) && !HasFatalFailure() && !IsSkipped()) {
+    EXPECT_EQ(rows_.Mismatch().toStdString(), "");
+  }
 }
 
 bool UnderAWindowManager::Presses::eventFilter(QObject* watched, QEvent* event) {

@@ -56,6 +56,36 @@ constexpr int kAnswerMs = 30000;   // the window manager carries out one request
 constexpr int kChildMs = 540000;   // the whole run inside the X server
 constexpr int kProgramMs = 30000;  // xprop or xdotool
 
+// The part of a test's rows one run carries out, FIRST-LAST/COUNT (from
+// --kivra-rows=, contract_main.cpp): rows FIRST to LAST of the COUNT rows
+// of the test's tables, counted from 1 in the order the test goes through
+// them. Unset: every row. A long table is registered as several CTest
+// entries (kivraw/CMakeLists.txt), each running a part of its rows in an X
+// server and a program of its own, side by side.
+constexpr char kRowsVariable[] = "KIVRA_TEST_ROWS";
+
+// The rows of the running test, as kRowsVariable chooses them. Each table's
+// loop asks Next() for each row and skips the rows it says no to; a row
+// sets up what it needs itself, so that any part of the rows runs alone.
+class ChosenRows {
+ public:
+  ChosenRows();
+  // Counts the next row of the test's tables; whether this run carries it out.
+  [[nodiscard]] bool Next();
+  // Empty once the test has gone through its tables when the rows were
+  // chosen right; else why not: a selection that names no rows, or tables
+  // with another number of rows than COUNT (a row added or taken away since
+  // the entries were registered, which one of them must then take in).
+  QString Mismatch() const;
+
+ private:
+  QString text_;
+  bool chosen_ = false;
+  bool valid_ = false;
+  int first_ = 0, last_ = 0, count_ = 0;
+  int seen_ = 0;
+};
+
 // The name of the window manager the tests run under: openbox, unless
 // kWindowManagerNameVariable names another.
 QString WindowManagerName();
@@ -91,8 +121,9 @@ WId ActiveWindow();
 // window manager has carried out whatever it was asked before.
 [[nodiscard]] bool Kept(const std::function<bool()>& done);
 
-// Says on the run's output what it does now: when the outer limit ends a
-// run, its output then shows where it stood.
+// Says on the run's output what it does now, and when (seconds since the
+// process started): when the outer limit ends a run, its output then shows
+// where it stood, and a whole run's shows what each row took.
 void Step(const QString& what);
 
 // Holds the window manager still, as a loaded machine does: what the
@@ -261,6 +292,8 @@ class UnderAWindowManager : public MainWindowFixture {
   QPointer<QWidget> awaited_;
   // When the last click was sent.
   QElapsedTimer lastClick_;
+  // The rows of the test's tables this run carries out.
+  framed::ChosenRows rows_;
 };
 
 }  // namespace contracttest

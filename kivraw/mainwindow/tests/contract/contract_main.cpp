@@ -6,7 +6,8 @@
 // mutter or xfwm4; openbox by default). --kivra-sans-serif=FAMILY (or
 // KIVRA_TEST_SANS_SERIF) lays the windows out in that family, whatever the
 // machine's sans-serif is; a row under a family the machine does not have
-// fails.
+// fails. --kivra-rows=FIRST-LAST/COUNT (or KIVRA_TEST_ROWS) runs a part of
+// the rows of a table test under a window manager (WindowManagerFixture.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     const QByteArray arg(argv[i]);
     if (arg.startsWith("--kivra-window-manager=")) qputenv("KIVRA_WINDOW_MANAGER", arg.mid(23));
     if (arg.startsWith("--kivra-sans-serif=")) sansSerif = arg.mid(19);
+    if (arg.startsWith("--kivra-rows=")) qputenv("KIVRA_TEST_ROWS", arg.mid(13));
   }
   if (!sansSerif.isEmpty()) qputenv("KIVRA_TEST_SANS_SERIF", sansSerif);
   // The fontconfig file lives as long as the run, and the processes it starts.

@@ -272,6 +272,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       return false;
     };
     for (const Row& r : kRows) {
+      if (!rows_.Next()) continue;
       const bool closing = r.under == Under::CloseTheHandController;
       SCOPED_TRACE(r.name);
       framed::Step(QString::fromLatin1(r.name));

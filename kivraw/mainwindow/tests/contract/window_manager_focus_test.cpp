@@ -86,6 +86,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
           });
     };
     for (const Row& row : kRows) {
+      if (!rows_.Next()) continue;
       SCOPED_TRACE(row.name);
       framed::Step(QStringLiteral("%1, then the focus").arg(QLatin1String(row.name)));
       QWidget* tool = ToolNamed(row.tool);
@@ -112,34 +113,37 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       QTest::qWait(300);
       EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
     }
-    // From the list: a double click names the object in its dialog, Esc
-    // closes it, and Down moves to the next object.
-    framed::Step(QStringLiteral("the asteroid list's name dialog, then Down"));
-    QWidget* asteroids = ToolNamed("fmToolAC");
-    auto* list = asteroids ? asteroids->findChild<QListWidget*>(QStringLiteral("lstAC")) : nullptr;
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(ActivateAsTheUser(asteroids)) << "active: " << ActiveTitle();
-    ASSERT_GE(list->count(), 2);
-    const QPoint first = list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
-    const QWindow* owner = nullptr;
-    // A starved xdotool may send the two clicks further apart than a
-    // double click: the user's double click is tried again then.
-    bool named = false;
-    for (int attempt = 0; attempt < 3 && !named; ++attempt) {
-      named = openAndClose([&] { SingleClick(first, 2); }, true, &owner);
-      if (!named && lost_ != QLatin1String("no modal window came up")) break;
+    // From the list, a row of its own between the two tables: a double
+    // click names the object in its dialog, Esc closes it, and Down moves to
+    // the next object.
+    if (rows_.Next()) {
+      framed::Step(QStringLiteral("the asteroid list's name dialog, then Down"));
+      QWidget* asteroids = ToolNamed("fmToolAC");
+      auto* list = asteroids ? asteroids->findChild<QListWidget*>(QStringLiteral("lstAC")) : nullptr;
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(ActivateAsTheUser(asteroids)) << "active: " << ActiveTitle();
+      ASSERT_GE(list->count(), 2);
+      const QPoint first = list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
+      const QWindow* owner = nullptr;
+      // A starved xdotool may send the two clicks further apart than a
+      // double click: the user's double click is tried again then.
+      bool named = false;
+      for (int attempt = 0; attempt < 3 && !named; ++attempt) {
+        named = openAndClose([&] { SingleClick(first, 2); }, true, &owner);
+        if (!named && lost_ != QLatin1String("no modal window came up")) break;
+      }
+      ASSERT_TRUE(named) << lost_.toStdString();
+      EXPECT_EQ(owner, asteroids->windowHandle()) << "not owned by the tool";
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs))
+          << "the focus did not come back to the tool; active: " << ActiveTitle();
+      const float dec = Global::ViewState().CentreDec;
+      const int row = list->currentRow();
+      framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+      EXPECT_TRUE(framed::WaitUntil([&] { return list->currentRow() == row + 1; }, framed::kAnswerMs))
+          << "Down did not move in the list (row " << list->currentRow() << ")";
+      QTest::qWait(300);
+      EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
     }
-    ASSERT_TRUE(named) << lost_.toStdString();
-    EXPECT_EQ(owner, asteroids->windowHandle()) << "not owned by the tool";
-    ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs))
-        << "the focus did not come back to the tool; active: " << ActiveTitle();
-    const float dec = Global::ViewState().CentreDec;
-    const int row = list->currentRow();
-    framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    EXPECT_TRUE(framed::WaitUntil([&] { return list->currentRow() == row + 1; }, framed::kAnswerMs))
-        << "Down did not move in the list (row " << list->currentRow() << ")";
-    QTest::qWait(300);
-    EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
 
     // Once the dialog has closed, the user goes to the main window himself,
     // soon or late, while openbox makes its own choice at its own pace or
@@ -188,6 +192,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       return framed::ActiveWindow() == main_->winId() && QGuiApplication::focusWindow() == main_->windowHandle();
     };
     for (const MoveRow& m : kMoves) {
+      if (!rows_.Next()) continue;
       SCOPED_TRACE(m.name);
       framed::Step(QString::fromLatin1(m.name));
       QWidget* tool = ToolNamed(m.tool);

@@ -134,6 +134,7 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
     busy.window = main_.get();
     main_->installEventFilter(&busy);
     for (const RestoreRow& r : kRestores) {
+      if (!rows_.Next()) continue;
       SCOPED_TRACE(r.name);
       framed::Step(QString::fromLatin1(r.name));
       if (r.restore == Restore::NoFocus && !haveWmctrl) {
