@@ -70,7 +70,6 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
       return last;
     };
     for (const PlaceRow& row : kRows) {
-      if (!rows_.Next()) continue;
       SCOPED_TRACE(row.name);
       framed::Step(QStringLiteral("%1 left and brought back %2 times").arg(QLatin1String(row.name)).arg(kStarts));
       if (row.mainWidth && main_->width() != row.mainWidth) {
