@@ -151,9 +151,12 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   // again, whenever its last client leaves: each look at the root window
   // before the window manager is connected would cost a whole new start of the server
   // (a second and more on a busy machine), with the window manager connecting amid them.
+  // Without -r a key the tests type is repeated by the server when its
+  // release comes later than the repeat delay (660 ms), which a loaded
+  // machine reaches: "7" typed into a box became "77".
   server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("-r"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   QByteArray number;
   QElapsedTimer waited;
   waited.start();

@@ -12,6 +12,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#if __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
+#define KIVRA_TEST_HAS_XCB 1
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 #include "FramedDisplay.h"
 
 namespace {
@@ -96,6 +103,19 @@ TEST(FramedDisplay, AFailedStartIsToldAndTriedOnceMoreOnAFreshServer) {
     }
     if (up) {
       EXPECT_TRUE(display.Report().contains(QStringLiteral("openbox is still running"))) << display.Report().toStdString();
+#ifdef KIVRA_TEST_HAS_XCB
+      // A key the tests type is never repeated by the server, however late
+      // a loaded machine sends its release.
+      const QByteArray name = display.Environment().value(QStringLiteral("DISPLAY")).toLocal8Bit();
+      xcb_connection_t* x = xcb_connect(name.constData(), nullptr);
+      ASSERT_EQ(xcb_connection_has_error(x), 0) << name.constData();
+      xcb_get_keyboard_control_reply_t* control =
+          xcb_get_keyboard_control_reply(x, xcb_get_keyboard_control(x), nullptr);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(control->global_auto_repeat, XCB_AUTO_REPEAT_MODE_OFF) << "the server repeats a key held down";
+      std::free(control);
+      xcb_disconnect(x);
+#endif
     }
   }
 }
