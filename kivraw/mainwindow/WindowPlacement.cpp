@@ -196,13 +196,15 @@ QMargins FrameMargins(const QWidget* window) {
   return m;
 }
 
-// Whether a window manager frames `window` and says what its frame measures
-// (an X window manager that gives _NET_FRAME_EXTENTS), so that it puts the
-// frame of a window asked for by its frame's corner at that corner.
-bool WindowManagerFrames(const QWidget* window) {
+// Whether the X server has the client area of `window` at `client` (global)
+// already; false where it cannot be asked.
+bool OnTheServerAt(const QWidget* window, QPoint client) {
   if (MarginsSource()) return false;
   const QWindow* handle = window->windowHandle();
-  return handle && handle->handle() && platform::windowsystem::FrameExtents(handle->winId()).has_value();
+  if (!handle || !handle->handle()) return false;
+  const std::optional<platform::windowsystem::ScreenPoint> at =
+      platform::windowsystem::PlaceOnTheServer(handle->winId());
+  return at && at->x == client.x() && at->y == client.y();
 }
 
 class Placer : public QObject {
@@ -235,13 +237,6 @@ class Placer : public QObject {
     // it keeps: the second placing from its frame's coming no longer applies.
     if (type == QEvent::Move && !event->spontaneous() && !placing_) framedAgain_.remove(window);
     if (type == QEvent::Hide) {
-      // Hidden by the program now, before the window manager's word that
-      // it has let the window go: where it stands for the user.
-      if (!event->spontaneous() && !FrameMargins(window).isNull()) {
-        hiddenAt_.insert(window, HiddenPlace{window, window->pos(), window->geometry().topLeft()});
-      } else {
-        hiddenAt_.remove(window);
-      }
       framedAgain_.remove(window);
       unframed_.removeAll(window);
       centring_.removeAll(window);
@@ -269,7 +264,6 @@ class Placer : public QObject {
       }
     }
     if (type == QEvent::Show) {
-      ComeBackWhereHidden(window);
       FitCaptions(window);
       NamePictureButtons(window);
       unframed_.removeAll(window);
@@ -351,33 +345,17 @@ class Placer : public QObject {
       window->move(window->pos() + shift);
       return;
     }
-    // Asked for by its frame's corner, it is framed there: a move reckoned
-    // now from where the toolkit has the window, which may still be the
-    // corner itself until the window manager's word of the frame comes,
-    // sent it a title bar lower, and a loaded machine could leave it there.
-    if (frameCorner && shift.isNull() && WindowManagerFrames(window)) return;
+    // Framed where it belongs already (the window manager put its frame's
+    // corner at the place asked for): a move reckoned from where the
+    // toolkit has the window, which may still be that corner until the
+    // window manager's word of the frame reaches it, sent it a title bar
+    // lower, and a loaded machine could leave it there.
+    if (frameCorner && shift.isNull() && OnTheServerAt(window, client.topLeft())) return;
     const QPoint target = client.topLeft() + shift;
     if (target != window->geometry().topLeft()) {
       const QScopedValueRollback<bool> placing(placing_, true);
       window->move(window->pos() + (target - window->geometry().topLeft()));
     }
-  }
-
-  // A window shown again comes back where it was hidden. As it lets a
-  // window go, mutter puts its client area where its frame's corner was,
-  // and the toolkit takes that for the window's place: shown from there,
-  // Find Object and Field Definition came back a title bar higher at each
-  // opening, and at the top of the screen once they reached it. Only a
-  // client area standing just where the frame's corner stood is that; a
-  // place the program gave the window meanwhile is kept.
-  void ComeBackWhereHidden(QWidget* window) {
-    const auto hidden = hiddenAt_.find(window);
-    if (hidden == hiddenAt_.end()) return;
-    const HiddenPlace was = hidden.value();
-    hiddenAt_.erase(hidden);
-    if (was.window != window || was.corner == was.client || window->geometry().topLeft() != was.corner) return;
-    const QScopedValueRollback<bool> placing(placing_, true);
-    window->move(was.corner);
   }
 
   // Places again, with its real frame, a window shown before it was framed.
@@ -422,15 +400,6 @@ class Placer : public QObject {
   // Windows just framed, to be placed once more after the window manager's
   // report of the frame; a window the program moves meanwhile leaves it.
   QSet<const QWidget*> framedAgain_;
-  // Where each window the window manager had framed stood as it was
-  // hidden: the corner of its frame and of its client area (the window
-  // itself, to tell it from a later window at the same address).
-  struct HiddenPlace {
-    QPointer<QWidget> window;
-    QPoint corner;
-    QPoint client;
-  };
-  QHash<const QWidget*, HiddenPlace> hiddenAt_;
   // Whether the move under way is this placement's own.
   bool placing_ = false;
   // The frame margins of the last framed window.
