@@ -196,6 +196,17 @@ QMargins FrameMargins(const QWidget* window) {
   return m;
 }
 
+// Whether the X server has the client area of `window` at `client` (global)
+// already; false where it cannot be asked.
+bool OnTheServerAt(const QWidget* window, QPoint client) {
+  if (MarginsSource()) return false;
+  const QWindow* handle = window->windowHandle();
+  if (!handle || !handle->handle()) return false;
+  const std::optional<platform::windowsystem::ScreenPoint> at =
+      platform::windowsystem::PlaceOnTheServer(handle->winId());
+  return at && at->x == client.x() && at->y == client.y();
+}
+
 class Placer : public QObject {
  public:
   explicit Placer(QMainWindow* main) : QObject(main), main_(main) {}
@@ -334,6 +345,12 @@ class Placer : public QObject {
       window->move(window->pos() + shift);
       return;
     }
+    // Framed where it belongs already (the window manager put its frame's
+    // corner at the place asked for): a move reckoned from where the
+    // toolkit has the window, which may still be that corner until the
+    // window manager's word of the frame reaches it, sent it a title bar
+    // lower, and a loaded machine could leave it there.
+    if (frameCorner && shift.isNull() && OnTheServerAt(window, client.topLeft())) return;
     const QPoint target = client.topLeft() + shift;
     if (target != window->geometry().topLeft()) {
       const QScopedValueRollback<bool> placing(placing_, true);

@@ -68,9 +68,27 @@ std::optional<FrameSides> FrameExtents(unsigned long window) {
   return FrameSides{};
 }
 
+std::optional<ScreenPoint> PlaceOnTheServer(unsigned long window) {
+  xcb_connection_t* connection = x::Connection();
+  if (!connection) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window);
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  const xcb_window_t root = geometry ? geometry->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+  std::free(geometry);
+  if (root == XCB_WINDOW_NONE) return std::nullopt;
+  xcb_translate_coordinates_reply_t* place =
+      xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+  std::optional<ScreenPoint> at;
+  if (place) at = ScreenPoint{place->dst_x, place->dst_y};
+  std::free(place);
+  return at;
+}
+
 #else
 
 std::optional<FrameSides> FrameExtents(unsigned long) { return std::nullopt; }
+
+std::optional<ScreenPoint> PlaceOnTheServer(unsigned long) { return std::nullopt; }
 
 #endif
 

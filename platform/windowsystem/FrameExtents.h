@@ -30,4 +30,17 @@ struct FrameSides {
 // among what it supports): the toolkit's own reckoning is all there is then.
 std::optional<FrameSides> FrameExtents(unsigned long window);
 
+// A place on the screen, in pixels from its top-left corner.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+
+// Where the X window `window` of the program stands on the screen as the X
+// server has it now: the window manager's last move of it, which may not
+// have reached the toolkit yet. std::nullopt where the program does not run
+// on an X server, or the server did not answer.
+std::optional<ScreenPoint> PlaceOnTheServer(unsigned long window);
+
 }  // namespace platform::windowsystem
