@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ class PlannerTest : public charttest::ChartTest {
     if (previousDataHome_.empty()) ::unsetenv("KIVRA_DATA_HOME");
     else ::setenv("KIVRA_DATA_HOME", previousDataHome_.c_str(), 1);
     ChartTest::TearDown();
+    // QTemporaryDir removes its files by their decoded names, which miss a
+    // file named in Windows-1252 (a user's older catalogue): by the bytes.
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
   }
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 

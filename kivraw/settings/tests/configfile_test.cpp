@@ -26,13 +26,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // The settings key and the data folder of this test binary live in a
-// folder of their own, never in the user's.
+// folder of their own, never in the user's, and go with the process: CTest
+// runs each test in a process of its own, which would leave a folder each
+// in the temporary folder.
 const fs::path kRoot = fs::temp_directory_path() / ("kivra-ccf-" + std::to_string(::getpid()));
 const bool kIsolated = [] {
   setenv("KIVRA_REGISTRY_ROOT", (kRoot / "registry").c_str(), 1);
   setenv("KIVRA_DATA_HOME", (kRoot / "data").c_str(), 1);
   return true;
 }();
+const struct RemovedAtTheEnd {
+  ~RemovedAtTheEnd() {
+    std::error_code ignored;
+    fs::remove_all(kRoot, ignored);
+  }
+} kRemovedAtTheEnd;
 
 class AnsweringSink : public System::MessageSink {
  public:

@@ -448,6 +448,26 @@ void UnderAWindowManager::SingleClick(QPoint at, int times) {
   lastClick_.start();
 }
 
+bool UnderAWindowManager::TypeAsTheUser(QLineEdit* box, const QString& text) {
+  struct Releases : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MouseButtonRelease) ++count;
+      return false;
+    }
+    int count = 0;
+  } releases;
+  box->installEventFilter(&releases);
+  SingleClick(CentreOf(box));
+  const bool clicked =
+      framed::WaitUntil([&] { return releases.count > 0 && box->hasFocus(); }, framed::kAnswerMs);
+  box->removeEventFilter(&releases);
+  if (!clicked) return false;
+  framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+  if (!framed::WaitUntil([&] { return box->selectedText() == box->text(); }, framed::kAnswerMs)) return false;
+  framed::Xdotool({QStringLiteral("type"), text});
+  return framed::WaitUntil([&] { return box->text() == text; }, framed::kAnswerMs);
+}
+
 bool UnderAWindowManager::WaitManaged(QWidget* w) {
   if (framed::WaitUntil([w] { return w->isVisible() && framed::ManagedAndShown(w->winId()); }, framed::kManageMs))
     return true;

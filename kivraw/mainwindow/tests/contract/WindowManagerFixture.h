@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -248,6 +249,17 @@ class UnderAWindowManager : public MainWindowFixture {
   // its events, so the time counts from its end.
   // With `times` 2, a double click.
   void SingleClick(QPoint at, int times = 1);
+
+  // Types `text` into `box` as the user does: a click into it, Ctrl+A, the
+  // keys. Each step waits until the program has it: a window manager that
+  // takes the press first (to focus or raise the window) lets it through
+  // only once it has acted, while the keys sent meanwhile go straight to
+  // the window that has the focus, so that on a loaded machine the late
+  // press would land between Ctrl+A and the keys and undo the selection
+  // (a box that had the focus before the click holds it all along, and
+  // its focus says nothing of the press). Whether the box then shows
+  // `text`.
+  [[nodiscard]] bool TypeAsTheUser(QLineEdit* box, const QString& text);
 
   // Waits until the window manager manages and shows `w`; false, with the reason
   // recorded for the failure message, when it does not in time.

@@ -469,11 +469,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
               auto* raHours = opener->findChild<QLineEdit*>(QStringLiteral("txtRAh"));
               auto* apply = opener->findChild<QAbstractButton*>(QStringLiteral("cmdFieldDefApply"));
               if (!raHours || !apply) return;
-              SingleClick(centreOf(raHours));
-              (void)framed::WaitUntil([&] { return raHours->hasFocus(); }, framed::kAnswerMs);
-              framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-              framed::Xdotool({QStringLiteral("type"), QStringLiteral("x")});
-              (void)framed::WaitUntil([&] { return raHours->text() == QLatin1String("x"); }, framed::kAnswerMs);
+              (void)TypeAsTheUser(raHours, QStringLiteral("x"));
               SingleClick(centreOf(apply));
             } else if (r.box == Box::Atlas) {
               System::ShowMessage(Global::kAtlasNotInstalled, 0);

@@ -144,12 +144,8 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
       // Field Definition typed in.
       ASSERT_TRUE(ActivateAsTheUser(field)) << "active: " << ActiveTitle();
       const QString typed = raHours->text() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
-      SingleClick(CentreOf(raHours));
-      ASSERT_TRUE(framed::WaitUntil([&] { return raHours->hasFocus(); }, framed::kAnswerMs));
-      framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-      framed::Xdotool({QStringLiteral("type"), typed});
-      ASSERT_TRUE(framed::WaitUntil([&] { return raHours->text() == typed; }, framed::kAnswerMs))
-          << "the box shows \"" << raHours->text().toStdString() << "\"";
+      ASSERT_TRUE(TypeAsTheUser(raHours, typed))
+          << "the box shows \"" << raHours->text().toStdString() << "\"; active: " << ActiveTitle();
       if (r.userIn == UserIn::Chart) {
         const std::optional<QPoint> chart = FreeChartPoint();
         ASSERT_TRUE(chart) << "the tool windows cover the whole chart";
