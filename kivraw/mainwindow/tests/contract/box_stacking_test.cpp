@@ -690,7 +690,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     QStringList over;
     for (const QPointer<QWidget>& w : ShownWindows()) {
       if (w && w != but && place(w->winId()) != static_cast<long>(order.size()) && place(w->winId()) > place(otherId))
-        over << w->windowTitle();
+        over << (qobject_cast<const QMessageBox*>(w.data()) ? QStringLiteral("the box") : w->windowTitle());
     }
     return over;
   };
@@ -715,23 +715,12 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
   // Where a window manager's own rule gives another result, one the box
   // owes nothing to: none of the windows the box belongs to comes over the
   // other program, whatever the window manager does with the box itself.
-  // openbox stacks a window it maps without focusing it above the others.
-  const bool newWindowOnTop = wm == QLatin1String("openbox");
-  // The rows whose stacking does not hold yet under a window manager, and
-  // why: the keys are looked at alone there.
-  const auto stackingOpenUnder = [&](const Row& r) -> const char* {
-    if (wm == QLatin1String("xfwm4") && r.left == Left::BeforeTheBox)
-      return "xfwm4 raises a transient it maps with the windows it belongs to, focused or not";
-    if ((wm == QLatin1String("mutter") || wm == QLatin1String("xfwm4")) && r.left == Left::ClickWhileTheBoxStands)
-      return "the box is kept above the desktop's windows while the hand controller is shown "
-             "(_NET_WM_STATE_ABOVE), and taken out of that layer on top of the others once the user left";
-    return nullptr;
-  };
+  // openbox and xfwm4 stack a window they map without focusing it above the
+  // others, a plain X client's dialog (no user time, no input) too, whether
+  // it is transient or not; mutter, kwin, metacity and marco under the
+  // focused window.
+  const bool newWindowOnTop = wm == QLatin1String("openbox") || wm == QLatin1String("xfwm4");
   for (const Row& r : kRows) {
-    const char* stackingOpen = stackingOpenUnder(r);
-    if (stackingOpen)
-      std::printf("[ open     ] the stacking not yet holding under %s: %s (%s)\n", qPrintable(wm), r.name,
-                  stackingOpen);
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
     ASSERT_TRUE(Activate(main_.get())) << FocusReport();
@@ -778,7 +767,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
             Click(*at);
           }
           const QWidget* but = newWindowOnTop && r.left == Left::BeforeTheBox ? box : nullptr;
-          const auto there = [&] { return stackingOpen ? inTheOther() : otherOnTopWithTheKeys(but); };
+          const auto there = [&] { return otherOnTopWithTheKeys(but); };
           keptOut = boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there);
           over = overTheOther(but);
           if (!keptOut) where = QString::fromStdString(FocusReport());
