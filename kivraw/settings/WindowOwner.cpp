@@ -437,10 +437,14 @@ bool AnotherProgramHasTheKeyboard() {
 // above the main window too. Nothing keeps the box above the desktop's other
 // windows (a state such as _NET_WM_STATE_ABOVE has to be taken off when the
 // user leaves, and mutter and xfwm4 then put the box with the windows it
-// belongs to back over the window he clicked). Whatever window of
-// the program the user presses or the window manager focuses while the box
-// stands, the program asks the window manager to activate the box again, at
-// the time of that press or focus (BringBoxBack).
+// belongs to back over the window he clicked). A box over a box stays the
+// transient of the box it belongs to. As the box goes while it has the
+// focus, it is made the transient of the window the focus goes back to
+// (FocusHeir), so that a window manager that focuses the window a transient
+// was transient for as it goes (marco) agrees with the program. Whatever
+// window of the program the user presses or the window manager focuses
+// while the box stands, the program asks the window manager to activate the
+// box again, at the time of that press or focus (BringBoxBack).
 //
 // A box that comes while another program has the keyboard is mapped asking
 // for no focus (EWMH _NET_WM_USER_TIME 0), taking no input (ICCCM's input
@@ -488,12 +492,15 @@ class BoxShowing : public QObject {
   // Once the box is mapped, and unless it came late and the user is not
   // back yet, makes it transient to the window manager for the window
   // standing apart from boxes that the user sees (the hand controller),
-  // else for its owner, as the toolkit made it. The toolkit's own idea of
-  // the owner, which decides what the box blocks, stays.
+  // else for its owner, as the toolkit made it; a box over a box stays its
+  // transient, which is above the hand controller already. The toolkit's
+  // own idea of the owner, which decides what the box blocks, stays.
   void Restack() {
     if (!mapped_ || late_ || !watched_) return;
     QWidget* apart = ShownApartWindow();
-    const QWindow* over = apart && apart != box_ ? apart->windowHandle() : watched_->transientParent();
+    const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    const bool overABox = owner && IsStandingBox(owner);
+    const QWindow* over = apart && apart != box_ && !overABox ? apart->windowHandle() : watched_->transientParent();
     const unsigned long id = over && over->handle() ? over->winId() : 0;
     if (id == 0 || id == stackedOver_) return;
     stackedOver_ = id;
@@ -548,6 +555,17 @@ class BoxShowing : public QObject {
       // the change as soon as it does the map, or at once after it.
       mapped_ = true;
       Restack();
+    } else if (watched == box_ && event->type() == QEvent::WindowDeactivate && box_->isHidden()) {
+      // Going while it has the focus, not unmapped yet: a window manager
+      // that gives the focus to the window a transient was transient for
+      // (marco), at a time of its own later than the program's, gives it
+      // to the window the focus goes back to, not to the hand controller.
+      const QWidget* heir = FocusHeir(box_);
+      if (mapped_ && watched_ && heir && heir->windowHandle() && heir->windowHandle()->handle() &&
+          heir->winId() != stackedOver_) {
+        stackedOver_ = heir->winId();
+        platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
+      }
     } else if (watched == box_ && event->type() == QEvent::Hide) {
       mapped_ = false;
       // A later showing asks again.

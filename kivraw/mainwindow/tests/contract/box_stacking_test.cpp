@@ -364,10 +364,12 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return nullptr;
   }
 
-  // Runs `open`, which brings up a box, and `check` on the box from inside
-  // its loop once the window manager shows it; closes it if `check` left it
-  // open. Whether a box came up and was shown.
-  [[nodiscard]] bool WithBox(const std::function<void()>& open, const std::function<void(QMessageBox*)>& check) {
+  // Runs `open`, which brings up a box (another than `over`, a box standing
+  // already), and `check` on the box from inside its loop once the window
+  // manager shows it; closes it if `check` left it open. Whether a box came
+  // up and was shown.
+  [[nodiscard]] bool WithBox(const std::function<void()>& open, const std::function<void(QMessageBox*)>& check,
+                             const QMessageBox* over = nullptr) {
     bool seen = false, shown = false, done = false;
     QTimer watcher;
     watcher.setInterval(50);
@@ -378,7 +380,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     QElapsedTimer boxSeen;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       QMessageBox* box = ShownBox();
-      if (!box || seen) return;
+      if (!box || box == over || seen) return;
       if (!boxSeen.isValid()) boxSeen.start();
       const bool managed = box->isVisible() && boxstack::ManagedAndShown(box->winId());
       if (!managed && boxSeen.elapsed() < boxstack::kManageMs) return;
@@ -548,6 +550,99 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
     EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(opener); }, boxstack::kAnswerMs) &&
                 boxstack::Kept([&] { return HasTheFocus(opener); }))
         << "the focus did not go back to " << opener->windowTitle().toStdString() << "; " << FocusReport();
+  }
+}
+
+// A box that comes over another box (the telescope's "Unable to connect",
+// given by another command while Field Definition's range box stands and
+// has the keys, belongs to that box), the hand controller shown: whatever
+// the user clicks (the red stop, the hand controller's title bar, the first
+// box's title bar), the second box is above the first, the hand controller
+// and every other window of the program with the keys, and Return answers
+// it; then the first is on top with the keys again, and Return answers it.
+TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
+  if (!Inside()) return RunUnderTheWindowManager();
+  ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  enum class Clicked { RedStop, HandControllerTitleBar, FirstBoxTitleBar };
+  struct Row {
+    const char* name;
+    Clicked click;
+  };
+  const Row kRows[] = {
+      {"the red stop", Clicked::RedStop},
+      {"the hand controller's title bar", Clicked::HandControllerTitleBar},
+      {"the first box's title bar", Clicked::FirstBoxTitleBar},
+  };
+  QPointer<QWidget> field;
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    boxstack::Step(QString::fromLatin1(r.name));
+    if (!field || !field->isVisible()) field = Tool("FieldMenuItem");
+    ASSERT_NE(field, nullptr) << "Field Definition did not come up";
+    ASSERT_TRUE(Activate(field)) << "the user is not in Field Definition; " << FocusReport();
+    bool firstUp = false, secondShown = false, secondUp = false, secondAnswered = false, firstBack = false,
+         firstAnswered = false;
+    // The second box's owner, as the toolkit has it.
+    std::string secondOwner = "none";
+    QStringList aboveSecond, aboveFirst;
+    QString where;
+    ASSERT_TRUE(WithBox([&] { FieldRangeBox(field); },
+                        [&](QMessageBox* first) {
+                          firstUp = boxstack::WaitUntil([&] { return HasTheFocus(first); }, boxstack::kAnswerMs);
+                          secondShown = WithBox(
+                              [&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
+                              [&](QMessageBox* second) {
+                                const QWidget* owner = second->parentWidget() ? second->parentWidget()->window() : nullptr;
+                                secondOwner = owner == first ? "the first box" : owner ? owner->windowTitle().toStdString() : "none";
+                                (void)boxstack::WaitUntil([&] { return HasTheFocus(second); }, boxstack::kAnswerMs);
+                                switch (r.click) {
+                                  case Clicked::RedStop:
+                                    Click(CentreOf(thc_->cmdEmergencyStop));
+                                    break;
+                                  case Clicked::HandControllerTitleBar:
+                                    Click(TitleBar(thc_));
+                                    break;
+                                  case Clicked::FirstBoxTitleBar:
+                                    Click(TitleBar(first));
+                                    break;
+                                }
+                                const auto up = [&] {
+                                  return HasTheFocus(second) &&
+                                         boxstack::Above(second->winId(), ShownWindows()).isEmpty();
+                                };
+                                secondUp = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+                                aboveSecond = boxstack::Above(second->winId(), ShownWindows());
+                                if (!secondUp) where = QString::fromStdString(FocusReport());
+                                boxstack::Screenshot(QStringLiteral("a box over a box, %1").arg(QLatin1String(r.name)));
+                                const QPointer<QMessageBox> shown(second);
+                                boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                                secondAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); },
+                                                                     boxstack::kAnswerMs);
+                              },
+                              first);
+                          const auto back = [&] {
+                            return HasTheFocus(first) && boxstack::Above(first->winId(), ShownWindows()).isEmpty();
+                          };
+                          firstBack = boxstack::WaitUntil(back, boxstack::kAnswerMs) && boxstack::Kept(back);
+                          aboveFirst = boxstack::Above(first->winId(), ShownWindows());
+                          if (!firstBack) where += QString::fromStdString("; " + FocusReport());
+                          const QPointer<QMessageBox> shown(first);
+                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                          firstAnswered =
+                              boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+                        }))
+        << "no box came up";
+    EXPECT_TRUE(firstUp) << "the first box did not come up with the keys; " << FocusReport();
+    EXPECT_TRUE(secondShown) << "no box came over the first";
+    EXPECT_EQ(secondOwner, "the first box") << "the second box's owner";
+    EXPECT_TRUE(secondUp) << "the second box is not on top with the keys; above it: "
+                          << aboveSecond.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
+    EXPECT_TRUE(secondAnswered) << "Return did not answer the second box";
+    EXPECT_TRUE(firstBack) << "the first box is not on top with the keys again; above it: "
+                           << aboveFirst.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
+    EXPECT_TRUE(firstAnswered) << "Return did not answer the first box";
+    EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(field); }, boxstack::kAnswerMs))
+        << "the focus did not go back to Field Definition; " << FocusReport();
   }
 }
 
