@@ -258,20 +258,30 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
 
   // Which window has the focus, to the window manager and to the program.
   static std::string FocusReport() {
-    const WId active = boxstack::ActiveWindow();
-    QString title = active ? QStringLiteral("a window not of the program") : QStringLiteral("none");
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && w->winId() == active) title = w->windowTitle();
-    }
+    // A box by its kind: its title is the main window's.
+    const auto name = [](WId id) {
+      QString title = id ? QStringLiteral("a window not of the program") : QStringLiteral("none");
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->winId() == id)
+          title = qobject_cast<QMessageBox*>(w) ? QStringLiteral("a box") : w->windowTitle();
+      }
+      return title;
+    };
     const QWindow* focus = QGuiApplication::focusWindow();
-    const WId keyboard = boxstack::KeyboardFocus();
-    QString keys = keyboard ? QStringLiteral("a window not of the program") : QStringLiteral("none");
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && w->winId() == keyboard) keys = w->windowTitle();
-    }
+    const QWidget* focused = focus ? WindowOf(focus) : nullptr;
     return QStringLiteral("active: %1; the keyboard: %2; the program's focus: %3")
-        .arg(title, keys, focus ? focus->title() : QStringLiteral("none"))
+        .arg(name(boxstack::ActiveWindow()), name(boxstack::KeyboardFocus()),
+             !focus                               ? QStringLiteral("none")
+             : qobject_cast<const QMessageBox*>(focused) ? QStringLiteral("a box")
+                                                  : focus->title())
         .toStdString();
+  }
+
+  static QWidget* WindowOf(const QWindow* handle) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->windowHandle() == handle) return w;
+    }
+    return nullptr;
   }
 
   // `w` activated as a taskbar does, again if a late activation (the hand
