@@ -105,10 +105,6 @@ QWindow* FocusNow() {
   return nullptr;
 }
 
-// The X window a window standing apart is transient for to the window
-// manager while a box stands, where that is not its owner (StackApartOver).
-const char* const kStackedOver = "kivraApartStackedOver";
-
 // Whether `window` is a box of the program that stands (BoxStanding).
 bool IsStandingBox(const QWidget* window);
 // Whether `window` is a standing box the program hides and shows again at
@@ -176,12 +172,9 @@ class FocusKeeper : public QObject {
     }
     // The hand controller shown or hidden under a box, the user in the
     // program: the boxes go above it, or back above their owners.
-    if ((type == QEvent::Show || type == QEvent::Hide) && UnderBox() && StandsApartFromBoxes(window)) {
-      // The toolkit writes its own owner as it shows it again.
-      window->setProperty(kStackedOver, QVariant());
-      if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        QTimer::singleShot(0, this, [] { StackBoxes(); });
-    }
+    if ((type == QEvent::Show || type == QEvent::Hide) && UnderBox() && StandsApartFromBoxes(window) &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive)
+      QTimer::singleShot(0, this, [] { StackBoxes(); });
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
       return false;
     // The same box comes straight back: the focus stays where it is.
@@ -373,12 +366,7 @@ void SetApart(bool apart) {
       w->windowHandle()->setTransientParent(nullptr);
     } else if (w->isVisible()) {
       Own(w);
-      // Transient for its owner again to the window manager as well.
-      const QWindow* owner = OwnerOf(w);
-      if (w->property(kStackedOver).isValid() && owner && owner->handle())
-        platform::windowsystem::SetTransientFor(w->winId(), owner->winId());
     }
-    w->setProperty(kStackedOver, QVariant());
   }
 }
 
@@ -424,21 +412,6 @@ QWidget* ShownApartWindow() {
   return nullptr;
 }
 
-// While a box stands, the window standing apart `apart` (the hand
-// controller) is the transient, to the window manager, of the window `owner`
-// the box belongs to, where that is not its own owner (a tool): the box,
-// transient for it, is then above it, and it above that window, whatever
-// the window manager raises (the box's owner, or the main window with every
-// window it owns). Given back as the last box closes (SetApart).
-void StackApartOver(QWidget* apart, const QWidget* owner) {
-  if (!owner || !owner->windowHandle() || !owner->windowHandle()->handle() || owner->windowHandle() == OwnerOf(apart))
-    return;
-  const unsigned long id = owner->winId();
-  if (apart->property(kStackedOver).toULongLong() == id) return;
-  apart->setProperty(kStackedOver, QVariant::fromValue<qulonglong>(id));
-  platform::windowsystem::SetTransientFor(apart->winId(), id);
-}
-
 // Whether the keyboard is another program's now: the X server names a
 // window of another program as holding it (no window at all, or the root
 // window, is no one's).
@@ -460,10 +433,8 @@ bool AnotherProgramHasTheKeyboard() {
 // toolkit (the box does not block it); but while it is shown the box is its
 // transient to the window manager (WM_TRANSIENT_FOR), so that a click on
 // its red stop or its title bar, which raises it, leaves the box above it.
-// The hand controller is in turn the transient of the window the box
-// belongs to (the main window, its owner anyway, or a tool: StackApartOver)
-// while the box stands, so the box stays above that window too, whatever
-// the window manager raises. Nothing keeps the box above the desktop's other
+// The hand controller is its owner's transient in turn, so the box stays
+// above the main window too. Nothing keeps the box above the desktop's other
 // windows (a state such as _NET_WM_STATE_ABOVE has to be taken off when the
 // user leaves, and mutter and xfwm4 then put the box with the windows it
 // belongs to back over the window he clicked). A box over a box stays the
@@ -529,9 +500,7 @@ class BoxShowing : public QObject {
     QWidget* apart = ShownApartWindow();
     const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
     const bool overABox = owner && IsStandingBox(owner);
-    const bool overApart = apart && apart != box_ && !overABox;
-    if (overApart) StackApartOver(apart, owner);
-    const QWindow* over = overApart ? apart->windowHandle() : watched_->transientParent();
+    const QWindow* over = apart && apart != box_ && !overABox ? apart->windowHandle() : watched_->transientParent();
     const unsigned long id = over && over->handle() ? over->winId() : 0;
     if (id == 0 || id == stackedOver_) return;
     stackedOver_ = id;
