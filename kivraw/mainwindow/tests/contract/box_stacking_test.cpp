@@ -587,7 +587,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
   // what is seen: the keys are looked at alone there.
   const QString wm = qEnvironmentVariable(boxstack::kWindowManagerVariable);
   const auto stackingOpenUnder = [&](const Row& r) -> const char* {
-    if (wm == QLatin1String("mutter") && r.click == Clicked::FirstBoxTitleBar)
+    if ((wm == QLatin1String("mutter") || wm == QLatin1String("metacity")) && r.click == Clicked::FirstBoxTitleBar)
       return "the first box, the hand controller's transient while it is shown, comes back with the keys but "
              "under Field Definition, the window it belongs to";
     return nullptr;
