@@ -114,9 +114,9 @@ bool ShownAgain(const QWidget* window);
 // The standing boxes go down with the main window (`minimised`) and come
 // back with it.
 void BoxesFollowTheMainWindow(bool minimised);
-// Keeps the standing boxes above the desktop's other windows while the
-// program is `active` and the hand controller is shown.
-void KeepBoxesAbove(bool active);
+// Stacks the standing boxes above the hand controller while it is shown
+// (BoxShowing::Restack).
+void StackBoxes();
 // The box the user is to answer, shown; null when none stands.
 QWidget* BoxToAnswer();
 
@@ -170,6 +170,11 @@ class FocusKeeper : public QObject {
         MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
       return false;
     }
+    // The hand controller shown or hidden under a box, the user in the
+    // program: the boxes go above it, or back above their owners.
+    if ((type == QEvent::Show || type == QEvent::Hide) && UnderBox() && StandsApartFromBoxes(window) &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive)
+      QTimer::singleShot(0, this, [] { StackBoxes(); });
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
       return false;
     // The same box comes straight back: the focus stays where it is.
@@ -424,15 +429,22 @@ bool AnotherProgramHasTheKeyboard() {
 // above the window it is transient for, minimises and restores it with that
 // window, gives it the focus when that window is activated, and lists it in
 // no task list of its own (it is told to skip them as well). The hand
-// controller, which stands apart from boxes, is no owner of any box: while it
-// is shown, the box is also kept above the other windows of the desktop
-// (_NET_WM_STATE_ABOVE) as long as the program is the one the user works in,
-// so that a click on the hand controller's red stop or its title bar leaves
-// the box above it; when the user leaves the program, the box goes back
-// among the program's windows and leaves the others be. Whatever window of
-// the program the user presses or the window manager focuses while the box
-// stands, the program asks the window manager to activate the box again, at
-// the time of that press or focus (BringBoxBack).
+// controller, which stands apart from boxes, is no owner of any box to the
+// toolkit (the box does not block it); but while it is shown the box is its
+// transient to the window manager (WM_TRANSIENT_FOR), so that a click on
+// its red stop or its title bar, which raises it, leaves the box above it.
+// The hand controller is its owner's transient in turn, so the box stays
+// above the main window too. Nothing keeps the box above the desktop's other
+// windows (a state such as _NET_WM_STATE_ABOVE has to be taken off when the
+// user leaves, and mutter and xfwm4 then put the box with the windows it
+// belongs to back over the window he clicked). A box over a box stays the
+// transient of the box it belongs to. As the box goes while it has the
+// focus, it is made the transient of the window the focus goes back to
+// (FocusHeir), so that a window manager that focuses the window a transient
+// was transient for as it goes (marco) agrees with the program. Whatever
+// window of the program the user presses or the window manager focuses
+// while the box stands, the program asks the window manager to activate the
+// box again, at the time of that press or focus (BringBoxBack).
 //
 // A box that comes while another program has the keyboard is mapped asking
 // for no focus (EWMH _NET_WM_USER_TIME 0), taking no input (ICCCM's input
@@ -443,15 +455,17 @@ bool AnotherProgramHasTheKeyboard() {
 // the last event the program read, and most window managers grant that,
 // raising the box with all its owners over the user's program; and a window
 // manager raises the windows a modal transient belongs to with it (openbox
-// does as it maps one). Such a box is mapped as a plain transient of its
-// owner, modal neither to the toolkit nor to the window manager
+// does as it maps one), and xfwm4 raises the windows any transient belongs
+// to as it maps it, focused or not. Such a box is mapped as a transient of
+// none of the program's windows (the toolkit names its client leader, an
+// unmapped window), modal neither to the toolkit nor to the window manager
 // (_NET_WM_STATE_MODAL), so that nothing asks for more. The program's
 // presses are kept from its other windows meanwhile, as under any box. The
 // user coming back to the program (a press in one of its windows, the box's
 // own included, or the window manager's focus on one: a title bar, a
 // taskbar, Alt+Tab) is the first of its moves the program sees: the box is
-// then hidden and shown again as the modal window, whose request for the
-// focus comes after the user's act and is his. There is no answer of the
+// then hidden and shown again as the modal window, transient again, whose
+// request for the focus comes after the user's act and is his. There is no answer of the
 // window manager's to tell from the user's return, however late either
 // comes.
 class BoxShowing : public QObject {
@@ -475,12 +489,22 @@ class BoxShowing : public QObject {
     QTimer::singleShot(0, this, [this] { ShowModal(); });
   }
 
-  // Keeps the box above the desktop's other windows (`above`) or not, once
-  // it is mapped.
-  void KeepAbove(bool above) {
-    if (!mapped_ || above == above_ || !box_->windowHandle()) return;
-    above_ = above;
-    platform::windowsystem::SetWindowState(box_->winId(), "_NET_WM_STATE_ABOVE", above);
+  // Once the box is mapped, and unless it came late and the user is not
+  // back yet, makes it transient to the window manager for the window
+  // standing apart from boxes that the user sees (the hand controller),
+  // else for its owner, as the toolkit made it; a box over a box stays its
+  // transient, which is above the hand controller already. The toolkit's
+  // own idea of the owner, which decides what the box blocks, stays.
+  void Restack() {
+    if (!mapped_ || late_ || !watched_) return;
+    QWidget* apart = ShownApartWindow();
+    const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    const bool overABox = owner && IsStandingBox(owner);
+    const QWindow* over = apart && apart != box_ && !overABox ? apart->windowHandle() : watched_->transientParent();
+    const unsigned long id = over && over->handle() ? over->winId() : 0;
+    if (id == 0 || id == stackedOver_) return;
+    stackedOver_ = id;
+    platform::windowsystem::SetTransientFor(watched_->winId(), id);
   }
 
  protected:
@@ -510,24 +534,40 @@ class BoxShowing : public QObject {
         platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_DEMANDS_ATTENTION", true);
         platform::windowsystem::SetUrgency(id, true);
         watched_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        // Transient for no window of the program's: a window manager
+        // raises the windows a transient belongs to as it maps it, focused
+        // or not (xfwm4). The toolkit names its client leader, an unmapped
+        // window of its own, for a dialog without an owner.
+        lateOwner_ = watched_->transientParent();
+        watched_->setTransientParent(nullptr);
       }
-      QWidget* apart = ShownApartWindow();
-      above_ = !late_ && apart && apart != box_;
-      if (above_) platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_ABOVE", true);
+      // What the toolkit writes as it maps the window.
+      stackedOver_ = watched_->transientParent() ? watched_->transientParent()->winId() : 0;
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
       // Back from a minimise, brought by the program or by the window
       // manager with its owner (kwin): a state asked for while it was down
       // may have been dropped, and the focus the window manager gave a
       // window of the program as it brought it back asked for no box then.
-      if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !box_->isMinimized()) {
-        above_ = false;
+      if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !box_->isMinimized())
         QTimer::singleShot(0, this, [this] { BackFromMinimise(); });
-      }
     } else if (watched == box_ && event->type() == QEvent::ShowToParent) {
+      // Mapped by now, transient for its owner: the window manager reads
+      // the change as soon as it does the map, or at once after it.
       mapped_ = true;
+      Restack();
+    } else if (watched == box_ && event->type() == QEvent::WindowDeactivate && box_->isHidden()) {
+      // Going while it has the focus, not unmapped yet: a window manager
+      // that gives the focus to the window a transient was transient for
+      // (marco), at a time of its own later than the program's, gives it
+      // to the window the focus goes back to, not to the hand controller.
+      const QWidget* heir = FocusHeir(box_);
+      if (mapped_ && watched_ && heir && heir->windowHandle() && heir->windowHandle()->handle() &&
+          heir->winId() != stackedOver_) {
+        stackedOver_ = heir->winId();
+        platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
+      }
     } else if (watched == box_ && event->type() == QEvent::Hide) {
       mapped_ = false;
-      above_ = false;
       // A later showing asks again.
       if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
@@ -545,6 +585,7 @@ class BoxShowing : public QObject {
     platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_DEMANDS_ATTENTION", false);
     watched_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     watched_->setModality(modality_);
+    if (lateOwner_) watched_->setTransientParent(lateOwner_);
   }
 
   // The box that came while the user was in another program, shown again
@@ -564,7 +605,7 @@ class BoxShowing : public QObject {
 
   void BackFromMinimise() {
     if (box_->isMinimized() || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
-    KeepBoxesAbove(true);
+    StackBoxes();
     if (box_ == BoxToAnswer())
       platform::windowsystem::AskActivation(box_->winId(), platform::windowsystem::LastUserTime());
   }
@@ -573,8 +614,11 @@ class BoxShowing : public QObject {
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
   bool mapped_ = false;
-  // Told to stay above the desktop's other windows.
-  bool above_ = false;
+  // The X window the window manager has the box transient for; 0: the
+  // toolkit's client leader, or not yet known.
+  unsigned long stackedOver_ = 0;
+  // The toolkit's owner of a box shown late, given back as the user is back.
+  QPointer<QWindow> lateOwner_;
   // Shown while another program had the keyboard, until the user is back.
   bool late_ = false;
   // The modality the toolkit's window had before it was shown late.
@@ -635,14 +679,9 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
   });
 }
 
-// While the hand controller is shown, a standing box is kept above the
-// desktop's other windows only as long as the program is the one the user
-// works in.
-void KeepBoxesAbove(bool active) {
-  const bool apart = ShownApartWindow() != nullptr;
+void StackBoxes() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible())
-      showing->KeepAbove(active && apart && !StandsApartFromBoxes(w));
+    if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w)) showing->Restack();
   }
 }
 
@@ -652,11 +691,11 @@ void BoxesFollowTheMainWindow(bool minimised) {
     QWindow* handle = w->windowHandle();
     if (!showing || !handle || !w->isVisible()) continue;
     if (minimised) {
-      // A window kept above the others is no transient some window
-      // managers take down with its owner (xfwm4): the box is minimised
-      // itself, as ICCCM has a program do (WM_CHANGE_STATE), where the
-      // window manager did not.
-      showing->KeepAbove(false);
+      // A window manager need not take a transient down with the windows
+      // it belongs to (xfwm4 with a window kept above the others; a box
+      // transient for the hand controller): the box is minimised itself,
+      // as ICCCM has a program do (WM_CHANGE_STATE), where the window
+      // manager did not.
       // The state alone: showMinimized() shows the box again too, and a
       // dialog shown recentres itself on its owner, a move Qt makes by
       // mapping the minimised window again.
@@ -666,7 +705,7 @@ void BoxesFollowTheMainWindow(bool minimised) {
       handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
     }
   }
-  if (!minimised) KeepBoxesAbove(QGuiApplication::applicationState() == Qt::ApplicationActive);
+  if (!minimised && QGuiApplication::applicationState() == Qt::ApplicationActive) StackBoxes();
 }
 
 }  // namespace
@@ -800,8 +839,12 @@ void ManageFocus() {
     if (BoxShowing* showing = ShowingOf(WindowOf(focus))) showing->Focused();
     BringBoxBack(focus->winId(), platform::windowsystem::LastUserTime());
   });
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(),
-                   [](Qt::ApplicationState state) { KeepBoxesAbove(state == Qt::ApplicationActive); });
+  // The hand controller shown or hidden while the program was not the one
+  // the user works in: the boxes are stacked anew once he is back, not
+  // before (a window manager raises a window whose owner changes, xfwm4).
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(), [](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) StackBoxes();
+  });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     BringBoxBack(focus.window, focus.time, focus.withShowing);
     for (QWindow* w : QGuiApplication::allWindows()) {

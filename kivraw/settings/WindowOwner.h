@@ -156,15 +156,16 @@ QWidget* BoxOwner();
 // The box is its owner's transient and modal to the window system, in no
 // task list of its own: every window manager keeps it above its owner and
 // minimises and restores it with the program. While a window standing apart
-// is shown and the program is the one the user works in, it is also kept
-// above the desktop's other windows, so that it stays above the hand
-// controller whatever the user clicks (the red stop included); and any
-// window of the program pressed or focused while it stands makes the
-// program ask the window manager for the box again, with the keys. A box
-// that comes while another program has the keyboard is mapped asking for
-// no focus, and for the user's attention, and becomes modal once the user
-// is back (under X, until then it is modal to no one, so that nothing asks
-// the window manager to raise it). The focus goes back, as the box closes,
+// is shown, the window manager has the box transient for that window
+// instead, so that it stays above the hand controller whatever the user
+// clicks (the red stop included), and leaves the desktop's other windows
+// be; and any window of the program pressed or focused while it stands
+// makes the program ask the window manager for the box again, with the
+// keys. A box that comes while another program has the keyboard is mapped
+// asking for no focus, and for the user's attention, and becomes modal and
+// transient once the user is back (under X, until then it is modal to no
+// one and transient for none of the program's windows, so that nothing asks
+// the window manager to raise them). The focus goes back, as the box closes,
 // to the window the user was in when it came up (FocusHeir).
 class BoxStanding {
  public:

@@ -385,6 +385,20 @@ bool SetWindowState(unsigned long window, const char* state, bool on) {
   return true;
 }
 
+bool SetTransientFor(unsigned long window, unsigned long owner) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  if (owner == 0) {
+    xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
+  } else {
+    const auto to = static_cast<xcb_window_t>(owner);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &to);
+  }
+  xcb_flush(connection);
+  return true;
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -432,6 +446,8 @@ void SetUrgency(unsigned long, bool) {}
 bool AskActivation(unsigned long, unsigned long) { return false; }
 
 bool SetWindowState(unsigned long, const char*, bool) { return false; }
+
+bool SetTransientFor(unsigned long, unsigned long) { return false; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

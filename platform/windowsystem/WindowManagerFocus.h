@@ -100,6 +100,14 @@ void SetUrgency(unsigned long window, bool urgent);
 // reached.
 bool SetWindowState(unsigned long window, const char* state, bool on);
 
+// Makes the X window `window` of the program transient for the X window
+// `owner` (ICCCM WM_TRANSIENT_FOR), which the window manager keeps it above;
+// 0 for none of the program's windows. The toolkit writes the property from
+// its own idea of the owner as it shows a window; a window manager reads a
+// change of it on a mapped window too. Whether the server was reached; false
+// where the program does not run on an X server.
+bool SetTransientFor(unsigned long window, unsigned long owner);
+
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its
 // focus on among its own windows), if the X window `from` holds it at this

@@ -258,20 +258,30 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
 
   // Which window has the focus, to the window manager and to the program.
   static std::string FocusReport() {
-    const WId active = boxstack::ActiveWindow();
-    QString title = active ? QStringLiteral("a window not of the program") : QStringLiteral("none");
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && w->winId() == active) title = w->windowTitle();
-    }
+    // A box by its kind: its title is the main window's.
+    const auto name = [](WId id) {
+      QString title = id ? QStringLiteral("a window not of the program") : QStringLiteral("none");
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->winId() == id)
+          title = qobject_cast<QMessageBox*>(w) ? QStringLiteral("a box") : w->windowTitle();
+      }
+      return title;
+    };
     const QWindow* focus = QGuiApplication::focusWindow();
-    const WId keyboard = boxstack::KeyboardFocus();
-    QString keys = keyboard ? QStringLiteral("a window not of the program") : QStringLiteral("none");
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && w->winId() == keyboard) keys = w->windowTitle();
-    }
+    const QWidget* focused = focus ? WindowOf(focus) : nullptr;
     return QStringLiteral("active: %1; the keyboard: %2; the program's focus: %3")
-        .arg(title, keys, focus ? focus->title() : QStringLiteral("none"))
+        .arg(name(boxstack::ActiveWindow()), name(boxstack::KeyboardFocus()),
+             !focus                               ? QStringLiteral("none")
+             : qobject_cast<const QMessageBox*>(focused) ? QStringLiteral("a box")
+                                                  : focus->title())
         .toStdString();
+  }
+
+  static QWidget* WindowOf(const QWindow* handle) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->windowHandle() == handle) return w;
+    }
+    return nullptr;
   }
 
   // `w` activated as a taskbar does, again if a late activation (the hand
@@ -364,10 +374,12 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return nullptr;
   }
 
-  // Runs `open`, which brings up a box, and `check` on the box from inside
-  // its loop once the window manager shows it; closes it if `check` left it
-  // open. Whether a box came up and was shown.
-  [[nodiscard]] bool WithBox(const std::function<void()>& open, const std::function<void(QMessageBox*)>& check) {
+  // Runs `open`, which brings up a box (another than `over`, a box standing
+  // already), and `check` on the box from inside its loop once the window
+  // manager shows it; closes it if `check` left it open. Whether a box came
+  // up and was shown.
+  [[nodiscard]] bool WithBox(const std::function<void()>& open, const std::function<void(QMessageBox*)>& check,
+                             const QMessageBox* over = nullptr) {
     bool seen = false, shown = false, done = false;
     QTimer watcher;
     watcher.setInterval(50);
@@ -378,7 +390,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     QElapsedTimer boxSeen;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       QMessageBox* box = ShownBox();
-      if (!box || seen) return;
+      if (!box || box == over || seen) return;
       if (!boxSeen.isValid()) boxSeen.start();
       const bool managed = box->isVisible() && boxstack::ManagedAndShown(box->winId());
       if (!managed && boxSeen.elapsed() < boxstack::kManageMs) return;
@@ -551,6 +563,113 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
   }
 }
 
+// A box that comes over another box (the telescope's "Unable to connect",
+// given by another command while Field Definition's range box stands and
+// has the keys, belongs to that box), the hand controller shown: whatever
+// the user clicks (the red stop, the hand controller's title bar, the first
+// box's title bar), the second box is above the first, the hand controller
+// and every other window of the program with the keys, and Return answers
+// it; then the first is on top with the keys again, and Return answers it.
+TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
+  if (!Inside()) return RunUnderTheWindowManager();
+  ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  enum class Clicked { RedStop, HandControllerTitleBar, FirstBoxTitleBar };
+  struct Row {
+    const char* name;
+    Clicked click;
+  };
+  const Row kRows[] = {
+      {"the red stop", Clicked::RedStop},
+      {"the hand controller's title bar", Clicked::HandControllerTitleBar},
+      {"the first box's title bar", Clicked::FirstBoxTitleBar},
+  };
+  // The rows whose stacking does not hold yet under a window manager, and
+  // what is seen: the keys are looked at alone there.
+  const QString wm = qEnvironmentVariable(boxstack::kWindowManagerVariable);
+  const auto stackingOpenUnder = [&](const Row& r) -> const char* {
+    if ((wm == QLatin1String("mutter") || wm == QLatin1String("metacity")) && r.click == Clicked::FirstBoxTitleBar)
+      return "the first box, the hand controller's transient while it is shown, comes back with the keys but "
+             "under Field Definition, the window it belongs to";
+    return nullptr;
+  };
+  QPointer<QWidget> field;
+  for (const Row& r : kRows) {
+    const char* stackingOpen = stackingOpenUnder(r);
+    if (stackingOpen)
+      std::printf("[ open     ] the stacking not yet holding under %s: %s (%s)\n", qPrintable(wm), r.name,
+                  stackingOpen);
+    SCOPED_TRACE(r.name);
+    boxstack::Step(QString::fromLatin1(r.name));
+    if (!field || !field->isVisible()) field = Tool("FieldMenuItem");
+    ASSERT_NE(field, nullptr) << "Field Definition did not come up";
+    ASSERT_TRUE(Activate(field)) << "the user is not in Field Definition; " << FocusReport();
+    bool firstUp = false, secondShown = false, secondUp = false, secondAnswered = false, firstBack = false,
+         firstAnswered = false;
+    // The second box's owner, as the toolkit has it.
+    std::string secondOwner = "none";
+    QStringList aboveSecond, aboveFirst;
+    QString where;
+    ASSERT_TRUE(WithBox([&] { FieldRangeBox(field); },
+                        [&](QMessageBox* first) {
+                          firstUp = boxstack::WaitUntil([&] { return HasTheFocus(first); }, boxstack::kAnswerMs);
+                          secondShown = WithBox(
+                              [&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
+                              [&](QMessageBox* second) {
+                                const QWidget* owner = second->parentWidget() ? second->parentWidget()->window() : nullptr;
+                                secondOwner = owner == first ? "the first box" : owner ? owner->windowTitle().toStdString() : "none";
+                                (void)boxstack::WaitUntil([&] { return HasTheFocus(second); }, boxstack::kAnswerMs);
+                                switch (r.click) {
+                                  case Clicked::RedStop:
+                                    Click(CentreOf(thc_->cmdEmergencyStop));
+                                    break;
+                                  case Clicked::HandControllerTitleBar:
+                                    Click(TitleBar(thc_));
+                                    break;
+                                  case Clicked::FirstBoxTitleBar:
+                                    Click(TitleBar(first));
+                                    break;
+                                }
+                                const auto up = [&] {
+                                  return HasTheFocus(second) &&
+                                         boxstack::Above(second->winId(), ShownWindows()).isEmpty();
+                                };
+                                secondUp = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+                                aboveSecond = boxstack::Above(second->winId(), ShownWindows());
+                                if (!secondUp) where = QString::fromStdString(FocusReport());
+                                boxstack::Screenshot(QStringLiteral("a box over a box, %1").arg(QLatin1String(r.name)));
+                                const QPointer<QMessageBox> shown(second);
+                                boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                                secondAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); },
+                                                                     boxstack::kAnswerMs);
+                              },
+                              first);
+                          const auto back = [&] {
+                            return HasTheFocus(first) &&
+                                   (stackingOpen || boxstack::Above(first->winId(), ShownWindows()).isEmpty());
+                          };
+                          firstBack = boxstack::WaitUntil(back, boxstack::kAnswerMs) && boxstack::Kept(back);
+                          aboveFirst = boxstack::Above(first->winId(), ShownWindows());
+                          if (!firstBack) where += QString::fromStdString("; " + FocusReport());
+                          const QPointer<QMessageBox> shown(first);
+                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                          firstAnswered =
+                              boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+                        }))
+        << "no box came up";
+    EXPECT_TRUE(firstUp) << "the first box did not come up with the keys; " << FocusReport();
+    EXPECT_TRUE(secondShown) << "no box came over the first";
+    EXPECT_EQ(secondOwner, "the first box") << "the second box's owner";
+    EXPECT_TRUE(secondUp) << "the second box is not on top with the keys; above it: "
+                          << aboveSecond.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
+    EXPECT_TRUE(secondAnswered) << "Return did not answer the second box";
+    EXPECT_TRUE(firstBack) << "the first box is not on top with the keys again; above it: "
+                           << aboveFirst.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
+    EXPECT_TRUE(firstAnswered) << "Return did not answer the first box";
+    EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(field); }, boxstack::kAnswerMs))
+        << "the focus did not go back to Field Definition; " << FocusReport();
+  }
+}
+
 // The program minimised with a box standing, the hand controller shown: the
 // box goes down with it and has no task-list entry; a taskbar's activation of
 // the main window brings the program back with the box on top with the keys.
@@ -690,7 +809,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     QStringList over;
     for (const QPointer<QWidget>& w : ShownWindows()) {
       if (w && w != but && place(w->winId()) != static_cast<long>(order.size()) && place(w->winId()) > place(otherId))
-        over << w->windowTitle();
+        over << (qobject_cast<const QMessageBox*>(w.data()) ? QStringLiteral("the box") : w->windowTitle());
     }
     return over;
   };
@@ -715,23 +834,12 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
   // Where a window manager's own rule gives another result, one the box
   // owes nothing to: none of the windows the box belongs to comes over the
   // other program, whatever the window manager does with the box itself.
-  // openbox stacks a window it maps without focusing it above the others.
-  const bool newWindowOnTop = wm == QLatin1String("openbox");
-  // The rows whose stacking does not hold yet under a window manager, and
-  // why: the keys are looked at alone there.
-  const auto stackingOpenUnder = [&](const Row& r) -> const char* {
-    if (wm == QLatin1String("xfwm4") && r.left == Left::BeforeTheBox)
-      return "xfwm4 raises a transient it maps with the windows it belongs to, focused or not";
-    if ((wm == QLatin1String("mutter") || wm == QLatin1String("xfwm4")) && r.left == Left::ClickWhileTheBoxStands)
-      return "the box is kept above the desktop's windows while the hand controller is shown "
-             "(_NET_WM_STATE_ABOVE), and taken out of that layer on top of the others once the user left";
-    return nullptr;
-  };
+  // openbox and xfwm4 stack a window they map without focusing it above the
+  // others, a plain X client's dialog (no user time, no input) too, whether
+  // it is transient or not; mutter, kwin, metacity and marco under the
+  // focused window.
+  const bool newWindowOnTop = wm == QLatin1String("openbox") || wm == QLatin1String("xfwm4");
   for (const Row& r : kRows) {
-    const char* stackingOpen = stackingOpenUnder(r);
-    if (stackingOpen)
-      std::printf("[ open     ] the stacking not yet holding under %s: %s (%s)\n", qPrintable(wm), r.name,
-                  stackingOpen);
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
     ASSERT_TRUE(Activate(main_.get())) << FocusReport();
@@ -778,7 +886,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
             Click(*at);
           }
           const QWidget* but = newWindowOnTop && r.left == Left::BeforeTheBox ? box : nullptr;
-          const auto there = [&] { return stackingOpen ? inTheOther() : otherOnTopWithTheKeys(but); };
+          const auto there = [&] { return otherOnTopWithTheKeys(but); };
           keptOut = boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there);
           over = overTheOther(but);
           if (!keptOut) where = QString::fromStdString(FocusReport());
