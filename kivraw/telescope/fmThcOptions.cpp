@@ -283,6 +283,9 @@ QWidget* fmThcOptions::BuildInterfaceTab() {
   cmdASCOMFocuserDriver = TabButton("cmdASCOMFocuserDriver", Text(5769), 0);
   cmdASCOMFocuserOptions = TabButton("cmdASCOMFocuserOptions", Text(5770), 0);
   cmdASCOMFocuserOptions->setVisible(false);
+  // Never laid out, so the frame must own it: without a parent it outlived
+  // every closed dialog.
+  cmdASCOMFocuserOptions->setParent(fraAscom);
   chkAscomUseFocuser = TabCheck("chkAscomUseFocuser", Text(5801), 0);
   la->addWidget(cmdASCOMTelescopeDriver, 0, 0);
   la->addWidget(cmdASCOMTelescopeOptions, 0, 1);
