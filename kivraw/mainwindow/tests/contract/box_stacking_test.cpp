@@ -409,6 +409,31 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return seen && shown;
   }
 
+  // What the user clicks while a box stands: the window the box belongs
+  // to (the main window by its title bar, another by a point no other
+  // window covers), the red stop, the hand controller's title bar, the
+  // chart, or a standing box's title bar.
+  enum class Clicked { Owner, RedStop, HandControllerTitleBar, Chart, BoxTitleBar };
+
+  // Where the user clicks `what`, `owner` being the window the box belongs
+  // to and `box` the box whose title bar is meant; std::nullopt when no
+  // point of it is free.
+  std::optional<QPoint> WhereToClick(Clicked what, const QWidget* owner, const QWidget* box) const {
+    switch (what) {
+      case Clicked::Owner:
+        return owner == main_.get() ? std::optional<QPoint>(TitleBar(owner)) : FreePointOf(owner);
+      case Clicked::RedStop:
+        return CentreOf(thc_->cmdEmergencyStop);
+      case Clicked::HandControllerTitleBar:
+        return TitleBar(thc_);
+      case Clicked::Chart:
+        return FreePointOf(main_->picMap);
+      case Clicked::BoxTitleBar:
+        return TitleBar(box);
+    }
+    return std::nullopt;
+  }
+
   // Brings up Field Definition's range box (RA h "x", Apply), typed and
   // clicked through the X server.
   void FieldRangeBox(QWidget* field) {
@@ -440,7 +465,6 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
   // The box: Field Definition's range box, or the telescope's "Unable to
   // connect", which belongs to the window the user is in.
   enum class Box { FieldRange, Connect };
-  enum class Clicked { Owner, RedStop, HandControllerTitleBar, Chart };
   struct Row {
     const char* name;
     const char* from;
@@ -502,21 +526,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
           text = box->text();
           owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
           (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
-          std::optional<QPoint> at;
-          switch (r.click) {
-            case Clicked::Owner:
-              at = owner == main_.get() ? std::optional<QPoint>(TitleBar(owner)) : FreePointOf(owner);
-              break;
-            case Clicked::RedStop:
-              at = CentreOf(thc_->cmdEmergencyStop);
-              break;
-            case Clicked::HandControllerTitleBar:
-              at = TitleBar(thc_);
-              break;
-            case Clicked::Chart:
-              at = FreePointOf(main_->picMap);
-              break;
-          }
+          const std::optional<QPoint> at = WhereToClick(r.click, owner, box);
           if (!at) {
             clicked = QStringLiteral("no free point to click; the windows: ") + Geometries();
             return;
@@ -583,7 +593,6 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
   // F9 box (the atlas is not installed), shown as the F9 command shows it
   // while the user is in the main window.
   enum class First { FieldRange, Atlas };
-  enum class Clicked { RedStop, HandControllerTitleBar, FirstBoxTitleBar, FirstBoxOwner, Chart };
   struct Row {
     const char* name;
     First first;
@@ -593,13 +602,13 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
       {"Field Definition's range box: the red stop", First::FieldRange, Clicked::RedStop},
       {"Field Definition's range box: the hand controller's title bar", First::FieldRange,
        Clicked::HandControllerTitleBar},
-      {"Field Definition's range box: the first box's title bar", First::FieldRange, Clicked::FirstBoxTitleBar},
-      {"Field Definition's range box: Field Definition", First::FieldRange, Clicked::FirstBoxOwner},
+      {"Field Definition's range box: the first box's title bar", First::FieldRange, Clicked::BoxTitleBar},
+      {"Field Definition's range box: Field Definition", First::FieldRange, Clicked::Owner},
       {"Field Definition's range box: the chart", First::FieldRange, Clicked::Chart},
       {"the F9 box: the red stop", First::Atlas, Clicked::RedStop},
       {"the F9 box: the hand controller's title bar", First::Atlas, Clicked::HandControllerTitleBar},
-      {"the F9 box: the first box's title bar", First::Atlas, Clicked::FirstBoxTitleBar},
-      {"the F9 box: the main window's title bar", First::Atlas, Clicked::FirstBoxOwner},
+      {"the F9 box: the first box's title bar", First::Atlas, Clicked::BoxTitleBar},
+      {"the F9 box: the main window's title bar", First::Atlas, Clicked::Owner},
   };
   QPointer<QWidget> field;
   for (const Row& r : kRows) {
@@ -637,24 +646,8 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
                 const QWidget* over = second->parentWidget() ? second->parentWidget()->window() : nullptr;
                 secondOwner = over == first ? "the first box" : over ? over->windowTitle().toStdString() : "none";
                 (void)boxstack::WaitUntil([&] { return HasTheFocus(second); }, boxstack::kAnswerMs);
-                std::optional<QPoint> at;
-                switch (r.click) {
-                  case Clicked::RedStop:
-                    at = CentreOf(thc_->cmdEmergencyStop);
-                    break;
-                  case Clicked::HandControllerTitleBar:
-                    at = TitleBar(thc_);
-                    break;
-                  case Clicked::FirstBoxTitleBar:
-                    at = TitleBar(first);
-                    break;
-                  case Clicked::FirstBoxOwner:
-                    at = opener == main_.get() ? std::optional<QPoint>(TitleBar(opener)) : FreePointOf(opener);
-                    break;
-                  case Clicked::Chart:
-                    at = FreePointOf(main_->picMap);
-                    break;
-                }
+                // A box's title bar: the first box's.
+                const std::optional<QPoint> at = WhereToClick(r.click, opener, first);
                 if (!at) {
                   clicked = QStringLiteral("no free point to click; the windows: ") + Geometries();
                   return;
