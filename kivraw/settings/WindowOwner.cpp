@@ -434,7 +434,17 @@ bool AnotherProgramHasTheKeyboard() {
 // transient to the window manager (WM_TRANSIENT_FOR), so that a click on
 // its red stop or its title bar, which raises it, leaves the box above it.
 // The hand controller is its owner's transient in turn, so the box stays
-// above the main window too. Nothing keeps the box above the desktop's other
+// above the main window too. While a box stands over it, the box is
+// transient for the program's whole group instead (WM_TRANSIENT_FOR naming
+// the root window, EWMH's transient for the group): mutter, metacity and
+// marco raise a transient's root ancestor first as they raise the
+// transient, and the box over it, whose root ancestor was the main window
+// through this box and the hand controller, lifted this box's owner (a
+// transient of the main window beside the hand controller) over this box
+// each time it was clicked or activated. The group's transient has no
+// ancestor, and stays above every window of the program. Not for longer:
+// mutter will not minimise a modal dialog that is the group's transient,
+// and metacity brings it back from a minimise without the focus. Nothing keeps the box above the desktop's other
 // windows (a state such as _NET_WM_STATE_ABOVE has to be taken off when the
 // user leaves, and mutter and xfwm4 then put the box with the windows it
 // belongs to back over the window he clicked). A box over a box stays the
@@ -468,6 +478,9 @@ bool AnotherProgramHasTheKeyboard() {
 // request for the focus comes after the user's act and is his. There is no answer of the
 // window manager's to tell from the user's return, however late either
 // comes.
+class BoxShowing;
+BoxShowing* ShowingOf(const QWidget* box);
+
 class BoxShowing : public QObject {
  public:
   BoxShowing(QWidget* box, QWidget* returnTo) : QObject(box), box_(box), returnTo_(returnTo) {
@@ -493,14 +506,24 @@ class BoxShowing : public QObject {
   // back yet, makes it transient to the window manager for the window
   // standing apart from boxes that the user sees (the hand controller),
   // else for its owner, as the toolkit made it; a box over a box stays its
-  // transient, which is above the hand controller already. The toolkit's
-  // own idea of the owner, which decides what the box blocks, stays.
+  // transient, which is above the hand controller already. While a box
+  // stands over this one (mapped, the user in the program), this one is
+  // transient for the program's whole group instead, and the hand
+  // controller's again once that box goes. The toolkit's own idea of the
+  // owner, which decides what the box blocks, stays.
   void Restack() {
     if (!mapped_ || late_ || !watched_) return;
-    QWidget* apart = ShownApartWindow();
+    const QWidget* apart = ShownApartWindow();
     const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
     const bool overABox = owner && IsStandingBox(owner);
-    const QWindow* over = apart && apart != box_ && !overABox ? apart->windowHandle() : watched_->transientParent();
+    const bool apartShown = apart && apart != box_ && !overABox;
+    if (apartShown && UnderABox()) {
+      if (stackedOver_ == kGroup) return;
+      stackedOver_ = kGroup;
+      platform::windowsystem::SetTransientForGroup(watched_->winId());
+      return;
+    }
+    const QWindow* over = apartShown ? apart->windowHandle() : watched_->transientParent();
     const unsigned long id = over && over->handle() ? over->winId() : 0;
     if (id == 0 || id == stackedOver_) return;
     stackedOver_ = id;
@@ -543,6 +566,11 @@ class BoxShowing : public QObject {
       }
       // What the toolkit writes as it maps the window.
       stackedOver_ = watched_->transientParent() ? watched_->transientParent()->winId() : 0;
+      // The box under this one is the group's transient before this one is
+      // mapped as its transient: openbox keeps a transient's place among
+      // the windows its owner was transient for as it mapped it.
+      shownOver_ = !late_;
+      RestackTheBoxUnder();
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
       // Back from a minimise, brought by the program or by the window
       // manager with its owner (kwin): a state asked for while it was down
@@ -568,6 +596,8 @@ class BoxShowing : public QObject {
       }
     } else if (watched == box_ && event->type() == QEvent::Hide) {
       mapped_ = false;
+      shownOver_ = false;
+      RestackTheBoxUnder();
       // A later showing asks again.
       if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
@@ -586,6 +616,17 @@ class BoxShowing : public QObject {
     watched_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     watched_->setModality(modality_);
     if (lateOwner_) watched_->setTransientParent(lateOwner_);
+  }
+
+  // Whether a box over this one stands, shown, the user in the program
+  // (not come late and left so).
+  bool UnderABox() const;
+
+  // The box this one stands over, if any, stacked anew: this one is shown
+  // or goes.
+  void RestackTheBoxUnder() {
+    QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    if (BoxShowing* under = owner ? ShowingOf(owner) : nullptr; under && owner->isVisible()) under->Restack();
   }
 
   // The box that came while the user was in another program, shown again
@@ -614,8 +655,12 @@ class BoxShowing : public QObject {
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
   bool mapped_ = false;
-  // The X window the window manager has the box transient for; 0: the
-  // toolkit's client leader, or not yet known.
+  // Shown, not late: the box its owner is, if it is one, stands under it.
+  bool shownOver_ = false;
+  // The X window the window manager has the box transient for; kGroup:
+  // the program's whole group; 0: the toolkit's client leader, or not yet
+  // known.
+  static constexpr unsigned long kGroup = ~0UL;
   unsigned long stackedOver_ = 0;
   // The toolkit's owner of a box shown late, given back as the user is back.
   QPointer<QWindow> lateOwner_;
@@ -630,6 +675,16 @@ class BoxShowing : public QObject {
 
 BoxShowing* ShowingOf(const QWidget* box) {
   return box ? box->findChild<BoxShowing*>(QLatin1String(BoxShowing::kName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool BoxShowing::UnderABox() const {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const BoxShowing* over = w != box_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == box_
+                                 ? ShowingOf(w)
+                                 : nullptr;
+    if (over && over->shownOver_) return true;
+  }
+  return false;
 }
 
 bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }

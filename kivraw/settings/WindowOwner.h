@@ -157,9 +157,10 @@ QWidget* BoxOwner();
 // task list of its own: every window manager keeps it above its owner and
 // minimises and restores it with the program. While a window standing apart
 // is shown, the window manager has the box transient for that window
-// instead, so that it stays above the hand controller whatever the user
-// clicks (the red stop included), and leaves the desktop's other windows
-// be; and any window of the program pressed or focused while it stands
+// instead (for the program's whole group while a box stands over it; that
+// box stays its transient), so that it stays above the hand controller
+// whatever the user clicks (the red stop included), and leaves the
+// desktop's other windows be; and any window of the program pressed or focused while it stands
 // makes the program ask the window manager for the box again, with the
 // keys. A box that comes while another program has the keyboard is mapped
 // asking for no focus, and for the user's attention, and becomes modal and

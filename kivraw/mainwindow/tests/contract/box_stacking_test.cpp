@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "mainwindow/fmMainWindow.h"
+#include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -408,6 +409,31 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return seen && shown;
   }
 
+  // What the user clicks while a box stands: the window the box belongs
+  // to (the main window by its title bar, another by a point no other
+  // window covers), the red stop, the hand controller's title bar, the
+  // chart, or a standing box's title bar.
+  enum class Clicked { Owner, RedStop, HandControllerTitleBar, Chart, BoxTitleBar };
+
+  // Where the user clicks `what`, `owner` being the window the box belongs
+  // to and `box` the box whose title bar is meant; std::nullopt when no
+  // point of it is free.
+  std::optional<QPoint> WhereToClick(Clicked what, const QWidget* owner, const QWidget* box) const {
+    switch (what) {
+      case Clicked::Owner:
+        return owner == main_.get() ? std::optional<QPoint>(TitleBar(owner)) : FreePointOf(owner);
+      case Clicked::RedStop:
+        return CentreOf(thc_->cmdEmergencyStop);
+      case Clicked::HandControllerTitleBar:
+        return TitleBar(thc_);
+      case Clicked::Chart:
+        return FreePointOf(main_->picMap);
+      case Clicked::BoxTitleBar:
+        return TitleBar(box);
+    }
+    return std::nullopt;
+  }
+
   // Brings up Field Definition's range box (RA h "x", Apply), typed and
   // clicked through the X server.
   void FieldRangeBox(QWidget* field) {
@@ -439,7 +465,6 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
   // The box: Field Definition's range box, or the telescope's "Unable to
   // connect", which belongs to the window the user is in.
   enum class Box { FieldRange, Connect };
-  enum class Clicked { Owner, RedStop, HandControllerTitleBar, Chart };
   struct Row {
     const char* name;
     const char* from;
@@ -501,21 +526,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
           text = box->text();
           owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
           (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
-          std::optional<QPoint> at;
-          switch (r.click) {
-            case Clicked::Owner:
-              at = owner == main_.get() ? std::optional<QPoint>(TitleBar(owner)) : FreePointOf(owner);
-              break;
-            case Clicked::RedStop:
-              at = CentreOf(thc_->cmdEmergencyStop);
-              break;
-            case Clicked::HandControllerTitleBar:
-              at = TitleBar(thc_);
-              break;
-            case Clicked::Chart:
-              at = FreePointOf(main_->picMap);
-              break;
-          }
+          const std::optional<QPoint> at = WhereToClick(r.click, owner, box);
           if (!at) {
             clicked = QStringLiteral("no free point to click; the windows: ") + Geometries();
             return;
@@ -564,109 +575,122 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
 }
 
 // A box that comes over another box (the telescope's "Unable to connect",
-// given by another command while Field Definition's range box stands and
-// has the keys, belongs to that box), the hand controller shown: whatever
-// the user clicks (the red stop, the hand controller's title bar, the first
-// box's title bar), the second box is above the first, the hand controller
-// and every other window of the program with the keys, and Return answers
-// it; then the first is on top with the keys again, and Return answers it.
+// given by another command while the first box stands and has the keys,
+// belongs to that box), the hand controller shown. The first box is
+// Field Definition's range box, or the main window's F9 box; whatever the
+// user clicks while the second stands (the red stop, the hand controller's
+// title bar, the first box's title bar, the first box's owner, the chart),
+// the second box is above the first, the hand controller and every other
+// window of the program with the keys, and Return answers it; then the
+// first is on top of every window of the program with the keys again (its
+// owner included: a window manager that raises a transient's root ancestor
+// as it raises the transient lifted Field Definition over it), and Return
+// answers it; the focus then goes back to the first box's owner.
 TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
-  enum class Clicked { RedStop, HandControllerTitleBar, FirstBoxTitleBar };
+  // The first box: Field Definition's range box (RA h "x", Apply), or the
+  // F9 box (the atlas is not installed), shown as the F9 command shows it
+  // while the user is in the main window.
+  enum class First { FieldRange, Atlas };
   struct Row {
     const char* name;
+    First first;
     Clicked click;
   };
   const Row kRows[] = {
-      {"the red stop", Clicked::RedStop},
-      {"the hand controller's title bar", Clicked::HandControllerTitleBar},
-      {"the first box's title bar", Clicked::FirstBoxTitleBar},
-  };
-  // The rows whose stacking does not hold yet under a window manager, and
-  // what is seen: the keys are looked at alone there.
-  const QString wm = qEnvironmentVariable(boxstack::kWindowManagerVariable);
-  const auto stackingOpenUnder = [&](const Row& r) -> const char* {
-    if ((wm == QLatin1String("mutter") || wm == QLatin1String("metacity")) && r.click == Clicked::FirstBoxTitleBar)
-      return "the first box, the hand controller's transient while it is shown, comes back with the keys but "
-             "under Field Definition, the window it belongs to";
-    return nullptr;
+      {"Field Definition's range box: the red stop", First::FieldRange, Clicked::RedStop},
+      {"Field Definition's range box: the hand controller's title bar", First::FieldRange,
+       Clicked::HandControllerTitleBar},
+      {"Field Definition's range box: the first box's title bar", First::FieldRange, Clicked::BoxTitleBar},
+      {"Field Definition's range box: Field Definition", First::FieldRange, Clicked::Owner},
+      {"Field Definition's range box: the chart", First::FieldRange, Clicked::Chart},
+      {"the F9 box: the red stop", First::Atlas, Clicked::RedStop},
+      {"the F9 box: the hand controller's title bar", First::Atlas, Clicked::HandControllerTitleBar},
+      {"the F9 box: the first box's title bar", First::Atlas, Clicked::BoxTitleBar},
+      {"the F9 box: the main window's title bar", First::Atlas, Clicked::Owner},
   };
   QPointer<QWidget> field;
   for (const Row& r : kRows) {
-    const char* stackingOpen = stackingOpenUnder(r);
-    if (stackingOpen)
-      std::printf("[ open     ] the stacking not yet holding under %s: %s (%s)\n", qPrintable(wm), r.name,
-                  stackingOpen);
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    if (!field || !field->isVisible()) field = Tool("FieldMenuItem");
-    ASSERT_NE(field, nullptr) << "Field Definition did not come up";
-    ASSERT_TRUE(Activate(field)) << "the user is not in Field Definition; " << FocusReport();
+    QWidget* opener = main_.get();
+    if (r.first == First::FieldRange) {
+      if (!field || !field->isVisible()) field = Tool("FieldMenuItem");
+      ASSERT_NE(field, nullptr) << "Field Definition did not come up";
+      opener = field;
+    }
+    ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
+                                  << FocusReport();
     bool firstUp = false, secondShown = false, secondUp = false, secondAnswered = false, firstBack = false,
          firstAnswered = false;
-    // The second box's owner, as the toolkit has it.
-    std::string secondOwner = "none";
+    // Each box's owner, as the toolkit has it.
+    std::string firstOwner = "none", secondOwner = "none";
     QStringList aboveSecond, aboveFirst;
-    QString where;
-    ASSERT_TRUE(WithBox([&] { FieldRangeBox(field); },
-                        [&](QMessageBox* first) {
-                          firstUp = boxstack::WaitUntil([&] { return HasTheFocus(first); }, boxstack::kAnswerMs);
-                          secondShown = WithBox(
-                              [&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
-                              [&](QMessageBox* second) {
-                                const QWidget* owner = second->parentWidget() ? second->parentWidget()->window() : nullptr;
-                                secondOwner = owner == first ? "the first box" : owner ? owner->windowTitle().toStdString() : "none";
-                                (void)boxstack::WaitUntil([&] { return HasTheFocus(second); }, boxstack::kAnswerMs);
-                                switch (r.click) {
-                                  case Clicked::RedStop:
-                                    Click(CentreOf(thc_->cmdEmergencyStop));
-                                    break;
-                                  case Clicked::HandControllerTitleBar:
-                                    Click(TitleBar(thc_));
-                                    break;
-                                  case Clicked::FirstBoxTitleBar:
-                                    Click(TitleBar(first));
-                                    break;
-                                }
-                                const auto up = [&] {
-                                  return HasTheFocus(second) &&
-                                         boxstack::Above(second->winId(), ShownWindows()).isEmpty();
-                                };
-                                secondUp = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
-                                aboveSecond = boxstack::Above(second->winId(), ShownWindows());
-                                if (!secondUp) where = QString::fromStdString(FocusReport());
-                                boxstack::Screenshot(QStringLiteral("a box over a box, %1").arg(QLatin1String(r.name)));
-                                const QPointer<QMessageBox> shown(second);
-                                boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                                secondAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); },
-                                                                     boxstack::kAnswerMs);
-                              },
-                              first);
-                          const auto back = [&] {
-                            return HasTheFocus(first) &&
-                                   (stackingOpen || boxstack::Above(first->winId(), ShownWindows()).isEmpty());
-                          };
-                          firstBack = boxstack::WaitUntil(back, boxstack::kAnswerMs) && boxstack::Kept(back);
-                          aboveFirst = boxstack::Above(first->winId(), ShownWindows());
-                          if (!firstBack) where += QString::fromStdString("; " + FocusReport());
-                          const QPointer<QMessageBox> shown(first);
-                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                          firstAnswered =
-                              boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
-                        }))
+    QString where, clicked;
+    ASSERT_TRUE(WithBox(
+        [&] {
+          if (r.first == First::FieldRange) {
+            FieldRangeBox(opener);
+          } else {
+            QTimer::singleShot(0, main_.get(), [] { System::ShowMessage(Global::kAtlasNotInstalled, 0); });
+          }
+        },
+        [&](QMessageBox* first) {
+          const QWidget* owner = first->parentWidget() ? first->parentWidget()->window() : nullptr;
+          firstOwner = owner ? owner->windowTitle().toStdString() : "none";
+          firstUp = boxstack::WaitUntil([&] { return HasTheFocus(first); }, boxstack::kAnswerMs);
+          secondShown = WithBox(
+              [&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
+              [&](QMessageBox* second) {
+                const QWidget* over = second->parentWidget() ? second->parentWidget()->window() : nullptr;
+                secondOwner = over == first ? "the first box" : over ? over->windowTitle().toStdString() : "none";
+                (void)boxstack::WaitUntil([&] { return HasTheFocus(second); }, boxstack::kAnswerMs);
+                // A box's title bar: the first box's.
+                const std::optional<QPoint> at = WhereToClick(r.click, opener, first);
+                if (!at) {
+                  clicked = QStringLiteral("no free point to click; the windows: ") + Geometries();
+                  return;
+                }
+                Click(*at);
+                const auto up = [&] {
+                  return HasTheFocus(second) && boxstack::Above(second->winId(), ShownWindows()).isEmpty();
+                };
+                secondUp = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+                aboveSecond = boxstack::Above(second->winId(), ShownWindows());
+                if (!secondUp) where = QString::fromStdString(FocusReport());
+                boxstack::Screenshot(QStringLiteral("a box over a box, %1").arg(QLatin1String(r.name)));
+                const QPointer<QMessageBox> shown(second);
+                boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                secondAnswered =
+                    boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+              },
+              first);
+          const auto back = [&] {
+            return HasTheFocus(first) && boxstack::Above(first->winId(), ShownWindows()).isEmpty();
+          };
+          firstBack = boxstack::WaitUntil(back, boxstack::kAnswerMs) && boxstack::Kept(back);
+          aboveFirst = boxstack::Above(first->winId(), ShownWindows());
+          if (!firstBack) where += QString::fromStdString("; " + FocusReport());
+          boxstack::Screenshot(QStringLiteral("the first box back, %1").arg(QLatin1String(r.name)));
+          const QPointer<QMessageBox> shown(first);
+          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+          firstAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+        }))
         << "no box came up";
+    EXPECT_EQ(firstOwner, opener->windowTitle().toStdString()) << "the first box's owner";
     EXPECT_TRUE(firstUp) << "the first box did not come up with the keys; " << FocusReport();
     EXPECT_TRUE(secondShown) << "no box came over the first";
     EXPECT_EQ(secondOwner, "the first box") << "the second box's owner";
+    EXPECT_EQ(clicked.toStdString(), "");
     EXPECT_TRUE(secondUp) << "the second box is not on top with the keys; above it: "
                           << aboveSecond.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
     EXPECT_TRUE(secondAnswered) << "Return did not answer the second box";
     EXPECT_TRUE(firstBack) << "the first box is not on top with the keys again; above it: "
                            << aboveFirst.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
     EXPECT_TRUE(firstAnswered) << "Return did not answer the first box";
-    EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(field); }, boxstack::kAnswerMs))
-        << "the focus did not go back to Field Definition; " << FocusReport();
+    EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(opener); }, boxstack::kAnswerMs))
+        << "the focus did not go back to " << opener->windowTitle().toStdString() << "; " << FocusReport();
   }
 }
 
