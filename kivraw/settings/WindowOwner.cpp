@@ -444,11 +444,12 @@ bool AnotherProgramHasTheKeyboard() {
 // each time it was clicked or activated. The group's transient has no
 // ancestor, and stays above every window of the program. Not for longer:
 // mutter will not minimise a modal dialog that is the group's transient,
-// and metacity brings it back from a minimise without the focus. Nothing keeps the box above the desktop's other
-// windows (a state such as _NET_WM_STATE_ABOVE has to be taken off when the
-// user leaves, and mutter and xfwm4 then put the box with the windows it
-// belongs to back over the window he clicked). A box over a box stays the
-// transient of the box it belongs to. As the box goes while it has the
+// and metacity brings it back from a minimise without the focus. Nothing
+// keeps the box above the desktop's other windows (a state such as
+// _NET_WM_STATE_ABOVE has to be taken off when the user leaves, and mutter
+// and xfwm4 then put the box with the windows it belongs to back over the
+// window he clicked). A box over a box stays the transient of the box it
+// belongs to. As the box goes while it has the
 // focus, it is made the transient of the window the focus goes back to
 // (FocusHeir), so that a window manager that focuses the window a transient
 // was transient for as it goes (marco) agrees with the program. Whatever
