@@ -22,7 +22,7 @@ endfunction()
 # A GoogleTest executable from every *.cpp of a tests folder, compiled the
 # tests' fast way (kivra_fast_test: QT, QTEST and UNITY_EXCLUDE go there).
 function(kivra_add_gtest name)
-  cmake_parse_arguments(ARG "QT;QTEST" "DIR" "LIBS;UNITY_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QTEST" "DIR" "LIBS;UNITY_EXCLUDE;ONE_BY_ONE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -41,6 +41,7 @@ function(kivra_add_gtest name)
   # One variable only: a list here would be split into separate properties.
   # Widget tests set QT_QPA_PLATFORM themselves (testsupport/qt_gtest_main.cpp).
   # Labelled with the program's name: ctest -L <name> runs its tests alone.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # A suite an entry, but for ONE_BY_ONE's (KivraTestSuites.cmake).
+  kivra_discover_suites(${name} ONE_BY_ONE ${ARG_ONE_BY_ONE}
     PROPERTIES ENVIRONMENT "KIVRA_TEST_DATA=${CMAKE_SOURCE_DIR}" LABELS ${name})
 endfunction()

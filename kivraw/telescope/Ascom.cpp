@@ -13,6 +13,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "telescope/AscomMessages.h"
 #include "telescope/AscomPark.h"
 #include "telescope/AscomStops.h"
 #include "telescope/LX200.h"
@@ -31,14 +32,6 @@ using platform::ascom::FormBool;
 using platform::ascom::FormFields;
 using platform::ascom::FormNumber;
 
-// A command the driver refused (its own words follow), and the driver saying
-// the mount is not connected on its side.
-constexpr int16_t kRefusedMessage = 5943;
-constexpr int16_t kNotConnectedMessage = 5944;
-// A command that would have started a motion, not sent as the program ends.
-constexpr int16_t kNotSentAtEndMessage = 5954;
-// The program waits for the telescope's stops before it ends.
-constexpr int16_t kStoppingBeforeEndMessage = 5949;
 // The longest driver text shown: the text comes from the device.
 constexpr int kDriverTextShown = 200;
 // A device left by an ended attempt gets this long to answer each call.

@@ -15,6 +15,7 @@
 #include "settings/ProgramEnd.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "telescope/AscomMessages.h"
 #include "telescope/AscomStops.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcView.h"
@@ -24,11 +25,6 @@ namespace {
 
 using platform::ascom::AlpacaError;
 
-constexpr int16_t kWaitingForParkMessage = 5955;
-constexpr int16_t kParkCancelledMessage = 5957;
-// The park's request could not go out: the stops before it were not
-// confirmed.
-constexpr int16_t kParkNotSentMessage = 5960;
 // How often the mount parking on its own is asked whether it has ended.
 constexpr int kParkReadEveryMs = 500;
 

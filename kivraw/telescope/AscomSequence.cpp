@@ -11,6 +11,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomMessages.h"
 #include "telescope/Telescope.h"
 #include "telescope/Timing.h"
 
@@ -21,9 +22,6 @@ using platform::ascom::AlpacaError;
 using platform::ascom::FormFields;
 
 namespace {
-
-// A command given up on, waiting for its request long after its time-out.
-constexpr int16_t kGivenUpMessage = 5953;
 
 // Replies are handed to the thread of the event loop through this object,
 // made there on the first request and kept for the whole run (a reply may

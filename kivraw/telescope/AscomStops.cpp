@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings/System.h"
+#include "telescope/AscomMessages.h"
 #include "telescope/AscomPark.h"
 #include "telescope/AscomSequence.h"
 #include "telescope/Telescope.h"
@@ -31,16 +32,6 @@ using platform::ascom::FormNumber;
 
 namespace {
 
-// A stop the mount did not confirm: the user must know, since the mount may
-// still be moving.
-constexpr int16_t kStopFailedMessage = 5940;
-// A motion a late start began, stopped again.
-constexpr int16_t kLateStartStoppedMessage = 5948;
-// A motion that goes on after the watch's stop, which the mount took.
-constexpr int16_t kGoesOnMovingMessage = 5952;
-// A start whose fate became known only after the program let go of its
-// device: the program can no longer stop it.
-constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
 constexpr int kLateWatchTickMs = 200;
 constexpr int kSlewingReadEveryMs = 1000;
 // How long a mount that took a stop may still report itself slewing while it
@@ -255,7 +246,7 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
                                     QDeadlineTimer(kOwedStopEveryMs)});
   }
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
-  TellAfterUnit(u, System::ComposeMessage(kStopFailedMessage, 0), true);
+  TellAfterUnit(u, System::ComposeMessage(kStopNotConfirmedMessage, 0), true);
   co_return 0;
 }
 

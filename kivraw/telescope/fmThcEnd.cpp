@@ -14,23 +14,10 @@
 #include "settings/ToolWindows.h"
 #include "settings/WindowOwner.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomMessages.h"
 #include "telescope/Telescope.h"
 
 using Telescope::TelescopeState;
-
-namespace {
-
-// A stop the mount did not confirm as the program ended, and a park that
-// had not ended when the program let go of the mount.
-constexpr int16_t kStopNotConfirmedMessage = 5940;
-constexpr int16_t kNotParkedAtEndMessage = 5956;
-constexpr int16_t kParkCancelledAtEndMessage = 5957;
-// A park whose request never went out: the mount is not being parked.
-constexpr int16_t kParkNotSentMessage = 5960;
-// A start unanswered when the program let go of the mount.
-constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
-
-}  // namespace
 
 void fmThc::FormUnload() {
   unloading = true;
@@ -55,11 +42,11 @@ void fmThc::FormUnload() {
         });
     endWaits_ = false;
     // Says whether the park was sent: one that went out may still finish.
-    if (stops.notParked) System::ShowMessage(kNotParkedAtEndMessage, 0);
-    if (stops.parkNotSent) System::ShowMessage(kParkNotSentMessage, 0);
-    if (stops.parkCancelled) System::ShowMessage(kParkCancelledAtEndMessage, 0);
-    if (!stops.confirmed) System::ShowMessage(kStopNotConfirmedMessage, 0);
-    if (stops.startsUnansweredAtRelease) System::ShowMessage(kCarriedOutAfterLetGoMessage, 0);
+    if (stops.notParked) System::ShowMessage(Ascom::kNotParkedAtEndMessage, 0);
+    if (stops.parkNotSent) System::ShowMessage(Ascom::kParkNotSentMessage, 0);
+    if (stops.parkCancelled) System::ShowMessage(Ascom::kParkCancelledMessage, 0);
+    if (!stops.confirmed) System::ShowMessage(Ascom::kStopNotConfirmedMessage, 0);
+    if (stops.startsUnansweredAtRelease) System::ShowMessage(Ascom::kCarriedOutAfterLetGoMessage, 0);
   } else if (connected) {
     Telescope::EmergencyStop();
     cmdDisconnectClick();
