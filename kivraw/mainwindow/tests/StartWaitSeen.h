@@ -51,6 +51,7 @@ struct Seen {
   QString path;            // the path's lines joined again
   bool linesFit = false;   // every line inside the path's area
   bool allReachable = false;  // the path's lines shown, or scrolled to
+  bool scrolls = false;       // the path taller than its area
 };
 
 // Shows the wait for `path` (never let go), reads the window once it
@@ -77,6 +78,7 @@ inline Seen WaitAndCancel(const QString& path) {
       for (const QString& line : label->text().split(QChar::LineSeparator))
         seen.linesFit = seen.linesFit && metrics.horizontalAdvance(line) <= viewport;
       const int hidden = label->sizeHint().height() - area->viewport()->height();
+      seen.scrolls = hidden > 0;
       seen.allReachable =
           hidden <= 0 || (area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() >= hidden);
     }
@@ -102,8 +104,8 @@ inline void ExpectWholeOnTheScreen(const Seen& seen, const QString& path, const 
   EXPECT_TRUE(area.contains(seen.box)) << "window " << print(seen.box) << " outside " << print(area);
   EXPECT_TRUE(seen.cancelVisible);
   EXPECT_TRUE(seen.box.contains(seen.cancel) && area.contains(seen.cancel)) << "Cancel at " << print(seen.cancel);
-  EXPECT_EQ(seen.message, Messages::Text(6023));
-  EXPECT_EQ(seen.path, path);
+  EXPECT_EQ(seen.message.toStdString(), Messages::Text(6023).toStdString());
+  EXPECT_EQ(seen.path.toStdString(), path.toStdString());
   EXPECT_TRUE(seen.linesFit) << "a line of the path is cut at the window's side";
   EXPECT_TRUE(seen.allReachable) << "the path's last lines are cut and cannot be scrolled to";
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -186,9 +187,10 @@ TEST(StartWaitTest, TheStartsWaitStandsOffResetsOwnWaitBox) {
   EXPECT_TRUE(screen->availableGeometry().contains(startBox));
 }
 
-// On these tests' own screen of 800 x 600 pixels, where a path of the
-// longest the system allows is taller than the screen: it scrolls, and the
-// window and its Cancel stay on the screen.
+// On these tests' own small screen (the offscreen platform's 800 x 800
+// pixels), where a path of the longest the system allows, of wide letters,
+// is taller than the screen: it scrolls (the row says so), and the window
+// and its Cancel stay on the screen.
 TEST(StartWaitTest, TheStartsWaitFitsASmallScreenWhateverThePath) {
   using startwaittest::PathOf;
   const struct {
@@ -197,14 +199,15 @@ TEST(StartWaitTest, TheStartsWaitFitsASmallScreenWhateverThePath) {
   } kRows[] = {
       {"201 bytes", PathOf(201, QStringLiteral("a"))},
       {"1,200 bytes, names of 255 bytes", PathOf(1200, QStringLiteral("n"))},
-      {"the longest path the system allows (4095 bytes)", PathOf(4095, QStringLiteral("w"))},
+      {"the longest path the system allows (4095 bytes)", PathOf(4095, QStringLiteral("W"))},
   };
   const QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
-    startwaittest::ExpectWholeOnTheScreen(startwaittest::WaitAndCancel(row.path), row.path,
-                                          screen->availableGeometry());
+    const startwaittest::Seen seen = startwaittest::WaitAndCancel(row.path);
+    startwaittest::ExpectWholeOnTheScreen(seen, row.path, screen->availableGeometry());
+    std::printf("%s: %s\n", row.name, seen.scrolls ? "scrolls" : "shown whole");
   }
 }
 
