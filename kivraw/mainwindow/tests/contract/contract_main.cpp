@@ -20,6 +20,7 @@
 
 #include "platform/testsupport/OffscreenScreen.h"
 #include "platform/testsupport/SansSerif.h"
+#include "testsupport/QtSettingsFolder.h"
 
 int main(int argc, char** argv) {
   // Into the environment, where the run inside the X server finds it too.
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
   }
+  const QTemporaryDir qtSettings;
+  testsupport::KeepQtSettingsIn(qtSettings);
   QApplication app(argc, argv);
   // Fontconfig falls back on another family without a word: every row
   // fails (not skipped) when the windows are not laid out in the one asked for.
