@@ -11,7 +11,8 @@
 namespace testsupport {
 
 // Gives Qt's user settings the folder `folder` (valid for the whole run);
-// called before any QSettings is made.
+// called before any QSettings is made (the QApplication makes none). A
+// process ended by a signal leaves the folder: none is made for one.
 inline void KeepQtSettingsIn(const QTemporaryDir& folder) {
   if (!folder.isValid()) return;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());

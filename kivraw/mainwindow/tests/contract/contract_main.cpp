@@ -48,8 +48,6 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
   }
-  const QTemporaryDir qtSettings;
-  testsupport::KeepQtSettingsIn(qtSettings);
   QApplication app(argc, argv);
   // Fontconfig falls back on another family without a word: every row
   // fails (not skipped) when the windows are not laid out in the one asked for.
@@ -70,6 +68,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return app.exec();
   }
+  // Not for the other program above, which is ended by a signal and would
+  // leave its folder.
+  const QTemporaryDir qtSettings;
+  testsupport::KeepQtSettingsIn(qtSettings);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
