@@ -12,6 +12,9 @@
 // can run nothing of the program's own.
 #pragma once
 
+#include <QFontMetrics>
+#include <QString>
+#include <QStringList>
 #include <chrono>
 #include <filesystem>
 
@@ -25,7 +28,17 @@ namespace MainWindow {
 platform::session::MarkWait StartMarkWait(std::filesystem::path markFile, bool attended,
                                           std::chrono::milliseconds bound = platform::session::kStartMarkWait);
 
-// The object name of the wait's window, for tests that look for it.
+// The object names of the wait's window and of its label that shows the
+// mark file's path, for tests that look for them.
 inline constexpr const char* kStartWaitName = "startWaitBox";
+inline constexpr const char* kStartWaitPathName = "startWaitPath";
+
+// The lines `path` is shown in, none wider than `width` pixels in `metrics`
+// (but a single letter): broken after a '/' where one is on the line,
+// else, for a name wider than a line (a name may have 255 bytes), between
+// two of its letters (grapheme clusters, never inside one). Joined they are
+// `path` again; a path is a single word to the toolkit's line breaking, so
+// that a label left to break it grew with the path beyond the screen.
+QStringList PathLines(const QString& path, const QFontMetrics& metrics, int width);
 
 }  // namespace MainWindow

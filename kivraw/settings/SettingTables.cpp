@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <array>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -312,8 +314,15 @@ void ApplyDefaults() {
 QString SettingsKeyPath() { return Messages::Text(916) + QStringLiteral("2.0"); }
 
 reg::Store& SettingsStore() {
-  static reg::Store store(platform::RegistryRoot());
-  return store;
+  // The store of the root named now. A run of the program names one root;
+  // a process that names another (each test its own folder) gets that
+  // root's store, never the first one's, which went on writing there after
+  // its folder was removed. A store once given stays, for the references
+  // held to it.
+  static std::map<std::filesystem::path, std::unique_ptr<reg::Store>> stores;
+  std::unique_ptr<reg::Store>& store = stores[platform::RegistryRoot()];
+  if (!store) store = std::make_unique<reg::Store>(platform::RegistryRoot());
+  return *store;
 }
 
 std::filesystem::path SecretsFile(const reg::Store& store) { return store.Root() / "kivra-secrets.hive"; }

@@ -71,7 +71,7 @@ void ApplyDefaults();
 
 // "Software\Kivra\Kivra pour Windows\" (message 916) followed by "2.0".
 QString SettingsKeyPath();
-// The store under platform::RegistryRoot().
+// The store under platform::RegistryRoot() as it is named now.
 platform::registry::Store& SettingsStore();
 
 // Applies the defaults, then every value stored under `keyPath` of

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include "QtSettingsFolder.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const QTemporaryDir qtSettings;
+  testsupport::KeepQtSettingsIn(qtSettings);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

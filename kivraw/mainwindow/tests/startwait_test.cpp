@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProgressDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -25,6 +26,8 @@
 #include "platform/session/RunningMark.h"
 #include "platform/tests/support/LockHolder.h"
 #include "settings/StringTable.h"
+#include "testsupport/AwkwardFolders.h"
+#include "StartWaitSeen.h"
 
 namespace {
 
@@ -78,16 +81,21 @@ TEST(StartWaitTest, AStartWaitsForResetInAWindowWithAWayOut) {
     }
     struct Seen {
       bool window = false;
-      QString text;
+      QString message, path;
       QString cancel;
     } seen;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      QWidget* box = QApplication::activeModalWidget();
       if (!box || box->objectName() != QLatin1String(MainWindow::kStartWaitName) || seen.window) return;
       seen.window = true;
-      seen.text = box->labelText();
+      for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String(MainWindow::kStartWaitPathName))
+          seen.path = label->text().remove(QChar::LineSeparator);
+        else
+          seen.message += label->text();
+      }
       if (auto* button = box->findChild<QPushButton*>()) seen.cancel = button->text();
       switch (c.during) {
         case During::LetGo: holder->LetGo(); break;
@@ -104,7 +112,8 @@ TEST(StartWaitTest, AStartWaitsForResetInAWindowWithAWayOut) {
     EXPECT_EQ(seen.window, c.windowSeen);
     const QString file = QString::fromStdString(markFile.string());
     if (c.windowSeen) {
-      EXPECT_EQ(seen.text, Messages::Text(6023) + QStringLiteral("\r\n") + file);
+      EXPECT_EQ(seen.message, Messages::Text(6023));
+      EXPECT_EQ(seen.path, file);
       EXPECT_EQ(seen.cancel, Messages::Text(519));
     }
     if (c.toldGivenUp) {
@@ -123,7 +132,9 @@ TEST(StartWaitTest, AStartWaitsForResetInAWindowWithAWayOut) {
 // Both boxes are read where the toolkit places them, each with its Cancel.
 TEST(StartWaitTest, TheStartsWaitStandsOffResetsOwnWaitBox) {
   namespace reg = platform::registry;
-  QTemporaryDir dir;
+  // Its folder's path as short as the system allows: the start's wait
+  // stands off Reset's box with an ordinary path, whatever TMPDIR is.
+  QTemporaryDir dir(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path root(QFile::encodeName(dir.path()).toStdString());
   std::filesystem::create_directories(root / "data");
@@ -137,7 +148,7 @@ TEST(StartWaitTest, TheStartsWaitStandsOffResetsOwnWaitBox) {
     auto* watch = new QTimer;
     watch->setInterval(10);
     QObject::connect(watch, &QTimer::timeout, [name, &place] {
-      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      QWidget* box = QApplication::activeModalWidget();
       if (!box || box->objectName() != QLatin1String(name) || !place.isNull()) return;
       place = box->frameGeometry();
       if (auto* cancel = box->findChild<QPushButton*>()) cancel->click();
@@ -174,6 +185,30 @@ TEST(StartWaitTest, TheStartsWaitStandsOffResetsOwnWaitBox) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->availableGeometry().contains(startBox));
+}
+
+// On these tests' own small screen (the offscreen platform's 800 x 800
+// pixels), where a path of the longest the system allows, of wide letters,
+// is taller than the screen: it scrolls (the row says so), and the window
+// and its Cancel stay on the screen.
+TEST(StartWaitTest, TheStartsWaitFitsASmallScreenWhateverThePath) {
+  using startwaittest::PathOf;
+  const struct {
+    const char* name;
+    QString path;
+  } kRows[] = {
+      {"201 bytes", PathOf(201, QStringLiteral("a"))},
+      {"1,200 bytes, names of 255 bytes", PathOf(1200, QStringLiteral("n"))},
+      {"the longest path the system allows (4095 bytes)", PathOf(4095, QStringLiteral("W"))},
+  };
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    const startwaittest::Seen seen = startwaittest::WaitAndCancel(row.path);
+    startwaittest::ExpectWholeOnTheScreen(seen, row.path, screen->availableGeometry());
+    std::printf("%s: %s\n", row.name, seen.scrolls ? "scrolls" : "shown whole");
+  }
 }
 
 }  // namespace

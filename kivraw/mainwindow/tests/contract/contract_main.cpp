@@ -20,6 +20,7 @@
 
 #include "platform/testsupport/OffscreenScreen.h"
 #include "platform/testsupport/SansSerif.h"
+#include "testsupport/QtSettingsFolder.h"
 
 int main(int argc, char** argv) {
   // Into the environment, where the run inside the X server finds it too.
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return app.exec();
   }
+  // Not for the other program above, which is ended by a signal and would
+  // leave its folder.
+  const QTemporaryDir qtSettings;
+  testsupport::KeepQtSettingsIn(qtSettings);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
