@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -319,7 +320,9 @@ reg::Store& SettingsStore() {
   // root's store, never the first one's, which went on writing there after
   // its folder was removed. A store once given stays, for the references
   // held to it.
+  static std::mutex storesGuard;
   static std::map<std::filesystem::path, std::unique_ptr<reg::Store>> stores;
+  const std::lock_guard<std::mutex> hold(storesGuard);
   std::unique_ptr<reg::Store>& store = stores[platform::RegistryRoot()];
   if (!store) store = std::make_unique<reg::Store>(platform::RegistryRoot());
   return *store;
