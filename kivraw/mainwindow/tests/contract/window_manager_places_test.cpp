@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -177,7 +179,7 @@ TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWere
         {"the Ephemeris window", "EphemerisMenuItem", "cmdExit", Param::Ephem_left, Param::Ephem_top,
          QPoint(301, 233), QPoint(560, 6), 540},
         {"the planner", "ObservationPlannerMenuItem", "cmdPlnrClose", Param::Planner_left, Param::Planner_top,
-         QPoint(355, 181), QPoint(640, 3), 620},
+         QPoint(355, 181), QPoint(620, 3), 600},
     };
     enum class Way { CloseButton, Escape, CloseBox };
     const std::pair<Way, const char*> kWays[] = {
@@ -217,8 +219,14 @@ TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWere
           SingleClick(CloseButtonOf(w));
           break;
       }
-      return framed::WaitUntil([&] { return (!w || !w->isVisible()) && !framed::ManagedAndShown(id); },
-                               framed::kAnswerMs);
+      const bool closed = framed::WaitUntil(
+          [&] { return (!w || !w->isVisible()) && !framed::ManagedAndShown(id); }, framed::kAnswerMs);
+      // A window its close box deletes is gone before the user's next
+      // command, as the program's own event loop deletes it: the waits here
+      // run no deletion, and the command would show it again, just before
+      // the next wait's own loop deleted it.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return closed;
     };
     const auto text = [](const std::vector<QPoint>& places) {
       QStringList seen;
