@@ -207,6 +207,17 @@ bool OnTheServerAt(const QWidget* window, QPoint client) {
   return at && at->x == client.x() && at->y == client.y();
 }
 
+// Puts a window shown again back where the user left it, where the window
+// manager moved it as it let it go (FrameExtents.h): the toolkit, not told
+// of the move, maps it from there. Before the toolkit maps it.
+void PutBackWhereLeft(const QWidget* window) {
+  if (MarginsSource()) return;
+  const QWindow* handle = window->windowHandle();
+  if (!handle || !handle->handle()) return;
+  const QPoint client = window->geometry().topLeft();
+  platform::windowsystem::PutBackWhereLeft(handle->winId(), {client.x(), client.y()});
+}
+
 class Placer : public QObject {
  public:
   explicit Placer(QMainWindow* main) : QObject(main), main_(main) {}
@@ -264,8 +275,7 @@ class Placer : public QObject {
       }
     }
     if (type == QEvent::Show) {
-      FitCaptions(window);
-      NamePictureButtons(window);
+      PutBackWhereLeft(window);
       unframed_.removeAll(window);
       programPlace_.remove(window);
       keptPlace_.remove(window);
@@ -274,6 +284,12 @@ class Placer : public QObject {
         // A place given before the showing (a place the window kept).
         if (window->testAttribute(Qt::WA_Moved)) keptPlace_.insert(window, window->pos());
       }
+      // Once the place it keeps is known: a caption widened here resizes
+      // the window, and its placing then, taken for a window with no place
+      // of its own, moved a window kept near the top of the screen down by
+      // a title bar (the Ephemeris window left at 6 px came back at 22).
+      FitCaptions(window);
+      NamePictureButtons(window);
       // A dialog the program has not placed (a message box, a question) is
       // centred on its owner by its own show handling, which comes after
       // this filter. Placing it now would pin it where it was made, the
