@@ -248,11 +248,28 @@ class Placer : public QObject {
     // it keeps: the second placing from its frame's coming no longer applies.
     if (type == QEvent::Move && !event->spontaneous() && !placing_) framedAgain_.remove(window);
     if (type == QEvent::Hide) {
+      // Hidden by the program, framed where the user left it: the place it
+      // keeps while hidden.
+      if (!event->spontaneous() && !FrameMargins(window).isNull()) {
+        hiddenAt_.insert(window, HiddenPlace{window, window->geometry().topLeft(), window->pos()});
+      } else {
+        hiddenAt_.remove(window);
+      }
       framedAgain_.remove(window);
       unframed_.removeAll(window);
       centring_.removeAll(window);
       programPlace_.remove(window);
       keptPlace_.remove(window);
+      return false;
+    }
+    // Moved while hidden: by the window system, letting it go; by the
+    // program, to a place of its own, which it then keeps.
+    if (type == QEvent::Move && !window->isVisible()) {
+      if (event->spontaneous()) {
+        KeepHiddenPlace(window);
+      } else if (!placing_) {
+        hiddenAt_.remove(window);
+      }
       return false;
     }
     // A spontaneous event comes from the window system: the user moving,
@@ -275,6 +292,8 @@ class Placer : public QObject {
       }
     }
     if (type == QEvent::Show) {
+      KeepHiddenPlace(window);
+      hiddenAt_.remove(window);
       PutBackWhereLeft(window);
       unframed_.removeAll(window);
       programPlace_.remove(window);
@@ -374,6 +393,22 @@ class Placer : public QObject {
     }
   }
 
+  // A window hidden by the program keeps the place it was hidden at. As it
+  // lets the window go, mutter moves its client area to where its frame's
+  // corner was, and the toolkit may take that for the window's place: the
+  // place then stored (the Ephemeris window closed and left closed, at the
+  // end) and the one it is shown at again were a title bar higher. Only
+  // that move is undone: a window manager that leaves the window elsewhere
+  // (openbox, after the user moved it) is followed.
+  void KeepHiddenPlace(QWidget* window) {
+    const auto hidden = hiddenAt_.constFind(window);
+    if (hidden == hiddenAt_.cend() || hidden->window != window) return;
+    if (hidden->corner == hidden->client || window->geometry().topLeft() != hidden->corner) return;
+    const QPoint shift = hidden->client - window->geometry().topLeft();
+    const QScopedValueRollback<bool> placing(placing_, true);
+    window->move(window->pos() + shift);
+  }
+
   // Places again, with its real frame, a window shown before it was framed.
   void PlaceOnceFramed(const QWindow* handle) {
     for (const QPointer<QWidget>& window : std::as_const(unframed_)) {
@@ -416,6 +451,15 @@ class Placer : public QObject {
   // Windows just framed, to be placed once more after the window manager's
   // report of the frame; a window the program moves meanwhile leaves it.
   QSet<const QWidget*> framedAgain_;
+  // Where each window the program hid after it was framed had its client
+  // area and its frame's corner then (the window itself, to tell it from a
+  // later window made at the same address).
+  struct HiddenPlace {
+    QPointer<QWidget> window;
+    QPoint client;
+    QPoint corner;
+  };
+  QHash<const QWidget*, HiddenPlace> hiddenAt_;
   // Whether the move under way is this placement's own.
   bool placing_ = false;
   // The frame margins of the last framed window.
