@@ -172,7 +172,7 @@ TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWere
       int mainWidth;
     };
     const Tool kTools[] = {
-        {"Find Object", "FindMenuItem", "cmdFindClose", Param::Find_left, Param::Find_top, QPoint(809, 590),
+        {"Find Object", "FindMenuItem", "cmdFindClose", Param::Find_left, Param::Find_top, QPoint(809, 480),
          QPoint(1200, 4), 1180},
         {"Field Definition", "FieldMenuItem", "cmdFieldDefClose", Param::Field_left, Param::Field_top,
          QPoint(499, 380), QPoint(1250, 10), 1180},
