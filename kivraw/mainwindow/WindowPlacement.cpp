@@ -207,6 +207,17 @@ bool OnTheServerAt(const QWidget* window, QPoint client) {
   return at && at->x == client.x() && at->y == client.y();
 }
 
+// Puts a window shown again back where the user left it, where the window
+// manager moved it as it let it go (FrameExtents.h): the toolkit, not told
+// of the move, maps it from there. Before the toolkit maps it.
+void PutBackWhereLeft(const QWidget* window) {
+  if (MarginsSource()) return;
+  const QWindow* handle = window->windowHandle();
+  if (!handle || !handle->handle()) return;
+  const QPoint client = window->geometry().topLeft();
+  platform::windowsystem::PutBackWhereLeft(handle->winId(), {client.x(), client.y()});
+}
+
 class Placer : public QObject {
  public:
   explicit Placer(QMainWindow* main) : QObject(main), main_(main) {}
@@ -237,11 +248,28 @@ class Placer : public QObject {
     // it keeps: the second placing from its frame's coming no longer applies.
     if (type == QEvent::Move && !event->spontaneous() && !placing_) framedAgain_.remove(window);
     if (type == QEvent::Hide) {
+      // Hidden by the program, framed where the user left it: the place it
+      // keeps while hidden.
+      if (!event->spontaneous() && !FrameMargins(window).isNull()) {
+        hiddenAt_.insert(window, HiddenPlace{window, window->geometry().topLeft(), window->pos()});
+      } else {
+        hiddenAt_.remove(window);
+      }
       framedAgain_.remove(window);
       unframed_.removeAll(window);
       centring_.removeAll(window);
       programPlace_.remove(window);
       keptPlace_.remove(window);
+      return false;
+    }
+    // Moved while hidden: by the window system, letting it go; by the
+    // program, to a place of its own, which it then keeps.
+    if (type == QEvent::Move && !window->isVisible()) {
+      if (event->spontaneous()) {
+        KeepHiddenPlace(window);
+      } else if (!placing_) {
+        hiddenAt_.remove(window);
+      }
       return false;
     }
     // A spontaneous event comes from the window system: the user moving,
@@ -264,8 +292,9 @@ class Placer : public QObject {
       }
     }
     if (type == QEvent::Show) {
-      FitCaptions(window);
-      NamePictureButtons(window);
+      KeepHiddenPlace(window);
+      hiddenAt_.remove(window);
+      PutBackWhereLeft(window);
       unframed_.removeAll(window);
       programPlace_.remove(window);
       keptPlace_.remove(window);
@@ -274,6 +303,12 @@ class Placer : public QObject {
         // A place given before the showing (a place the window kept).
         if (window->testAttribute(Qt::WA_Moved)) keptPlace_.insert(window, window->pos());
       }
+      // Once the place it keeps is known: a caption widened here resizes
+      // the window, and its placing then, taken for a window with no place
+      // of its own, moved a window kept near the top of the screen down by
+      // a title bar (the Ephemeris window left at 6 px came back at 22).
+      FitCaptions(window);
+      NamePictureButtons(window);
       // A dialog the program has not placed (a message box, a question) is
       // centred on its owner by its own show handling, which comes after
       // this filter. Placing it now would pin it where it was made, the
@@ -358,6 +393,22 @@ class Placer : public QObject {
     }
   }
 
+  // A window hidden by the program keeps the place it was hidden at. As it
+  // lets the window go, mutter moves its client area to where its frame's
+  // corner was, and the toolkit may take that for the window's place: the
+  // place then stored (the Ephemeris window closed and left closed, at the
+  // end) and the one it is shown at again were a title bar higher. Only
+  // that move is undone: a window manager that leaves the window elsewhere
+  // (openbox, after the user moved it) is followed.
+  void KeepHiddenPlace(QWidget* window) {
+    const auto hidden = hiddenAt_.constFind(window);
+    if (hidden == hiddenAt_.cend() || hidden->window != window) return;
+    if (hidden->corner == hidden->client || window->geometry().topLeft() != hidden->corner) return;
+    const QPoint shift = hidden->client - window->geometry().topLeft();
+    const QScopedValueRollback<bool> placing(placing_, true);
+    window->move(window->pos() + shift);
+  }
+
   // Places again, with its real frame, a window shown before it was framed.
   void PlaceOnceFramed(const QWindow* handle) {
     for (const QPointer<QWidget>& window : std::as_const(unframed_)) {
@@ -400,6 +451,15 @@ class Placer : public QObject {
   // Windows just framed, to be placed once more after the window manager's
   // report of the frame; a window the program moves meanwhile leaves it.
   QSet<const QWidget*> framedAgain_;
+  // Where each window the program hid after it was framed had its client
+  // area and its frame's corner then (the window itself, to tell it from a
+  // later window made at the same address).
+  struct HiddenPlace {
+    QPointer<QWidget> window;
+    QPoint client;
+    QPoint corner;
+  };
+  QHash<const QWidget*, HiddenPlace> hiddenAt_;
   // Whether the move under way is this placement's own.
   bool placing_ = false;
   // The frame margins of the last framed window.

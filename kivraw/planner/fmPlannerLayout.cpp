@@ -266,6 +266,7 @@ QHBoxLayout* fmPlanner::BuildButtonRow() {
   cmdPlnrApply = picture("cmdPlnrApply", QStyle::SP_DialogApplyButton);
   buttons->addStretch();
   cmdPlnrClose = new QPushButton(this);
+  cmdPlnrClose->setObjectName(QStringLiteral("cmdPlnrClose"));
   buttons->addWidget(cmdPlnrClose);
   return buttons;
 }

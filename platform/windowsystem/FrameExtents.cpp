@@ -84,9 +84,48 @@ std::optional<ScreenPoint> PlaceOnTheServer(unsigned long window) {
   return at;
 }
 
+bool PutBackWhereLeft(unsigned long window, ScreenPoint client) {
+  xcb_connection_t* connection = x::Connection();
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  // Withdrawn: unmapped, and a child of the root window again.
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+  const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+  std::free(attributes);
+  if (!unmapped) return false;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+  const bool onTheRoot = tree && tree->parent == tree->root;
+  std::free(tree);
+  if (!onTheRoot) return false;
+  // WM_SIZE_HINTS: flags, then 17 more values, the window's gravity last;
+  // flag PWinGravity (1 << 9) says it is given.
+  constexpr std::uint32_t kWinGravityGiven = 1u << 9;
+  xcb_get_property_reply_t* hints = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
+  bool staticGravity = false;
+  if (hints && hints->format == 32 && hints->type == XCB_ATOM_WM_SIZE_HINTS &&
+      xcb_get_property_value_length(hints) >= 18 * 4) {
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(hints));
+    staticGravity = (values[0] & kWinGravityGiven) != 0 && values[17] == XCB_GRAVITY_STATIC;
+  }
+  std::free(hints);
+  if (!staticGravity) return false;
+  const std::optional<ScreenPoint> at = PlaceOnTheServer(window);
+  if (!at || *at == client) return false;
+  // Sent on the toolkit's connection, ahead of its request to map the
+  // window: the window manager has the move first.
+  const std::uint32_t place[] = {static_cast<std::uint32_t>(client.x), static_cast<std::uint32_t>(client.y)};
+  xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(connection);
+  return true;
+}
+
 #else
 
 std::optional<FrameSides> FrameExtents(unsigned long) { return std::nullopt; }
+
+bool PutBackWhereLeft(unsigned long, ScreenPoint) { return false; }
 
 std::optional<ScreenPoint> PlaceOnTheServer(unsigned long) { return std::nullopt; }
 

@@ -43,4 +43,18 @@ struct ScreenPoint {
 // on an X server, or the server did not answer.
 std::optional<ScreenPoint> PlaceOnTheServer(unsigned long window);
 
+// Puts the X window `window` of the program, withdrawn (hidden, and let go
+// by the window manager) and about to be shown again, back at `client`, the
+// place of its client area the toolkit keeps for it, where the window asks
+// for static gravity (ICCCM WM_NORMAL_HINTS): the window manager frames it
+// around the place it stands at as it is mapped. ICCCM has a window manager
+// that lets a window go leave it where its gravity's reference point was,
+// for static gravity its client area's own place; mutter leaves its client
+// area at its frame's corner instead, and the toolkit, which is not told,
+// maps it from there: a title bar higher at each showing. Whether it moved
+// the window; false where it stood there already, is not withdrawn (a
+// window manager's frame still holds it), asks for another gravity, or the
+// program does not run on an X server.
+bool PutBackWhereLeft(unsigned long window, ScreenPoint client);
+
 }  // namespace platform::windowsystem

@@ -386,6 +386,12 @@ bool UnderAWindowManager::ActivateAsTheUser(QWidget* tool) {
   return false;
 }
 
+QPoint UnderAWindowManager::CloseButtonOf(const QWidget* w) {
+  const QRect frame = framed::FrameOnTheServer(w->winId()).value_or(w->frameGeometry());
+  const int bar = std::max(w->geometry().top() - frame.top(), 0);
+  return QPoint(frame.right() - bar / 2, frame.top() + bar / 2);
+}
+
 std::optional<QPoint> UnderAWindowManager::TitleBarPoint() const {
   const QRect frame = main_->frameGeometry();
   const int y = frame.top() + (main_->geometry().top() - frame.top()) / 2;

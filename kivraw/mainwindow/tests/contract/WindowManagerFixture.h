@@ -231,6 +231,11 @@ class UnderAWindowManager : public MainWindowFixture {
 
   static QPoint CentreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
+  // The close button of the title bar the window manager draws around `w`,
+  // global: its rightmost button, in the middle of the title bar's height,
+  // as the X server has the frame now.
+  static QPoint CloseButtonOf(const QWidget* w);
+
   // The open windows the window manager stacks below the main window (their
   // titles), read once.
   QStringList Behind() const;

@@ -369,7 +369,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           const int closesBefore = seen.closes;
           const QRect frame = framed::FrameOnTheServer(thc->winId()).value_or(thc->frameGeometry());
           const int bar = std::max(thc->geometry().top() - frame.top(), 0);
-          const QPoint at(frame.right() - bar / 2, frame.top() + bar / 2);
+          const QPoint at = CloseButtonOf(thc);
           QStringList under;
           if (const std::optional<std::vector<WId>> lands = framed::WindowsAt(at)) {
             for (WId id : *lands) under << QString::number(id, 16);

@@ -4,8 +4,14 @@
 
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -14,10 +20,44 @@
 #include <vector>
 
 #include "WindowManagerFixture.h"
+#include "settings/SettingTables.h"
+#include "settings/ToolWindows.h"
 
 namespace {
 
 using namespace contracttest;
+
+// The shown top-level window whose object name is `name`; nullptr for none.
+QWidget* Opened(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->objectName() == QLatin1String(name)) return w;
+  }
+  return nullptr;
+}
+
+// The frame's corner as the X server and the window manager have it (where
+// the user sees it), once it stays put; with
+// `expected`, once it is that corner (or, where it never comes there, the
+// last corner it stayed at within the window manager's time). Taken as soon
+// as it stood still for a moment, it could be the place before a move a
+// loaded window manager had not yet carried out.
+QPoint SettledFrame(QWidget* w, std::optional<QPoint> expected = std::nullopt) {
+  QPoint last(-1, -1);
+  std::optional<QPoint> settled;
+  (void)framed::WaitUntil(
+      [&] {
+        const std::optional<QRect> frame = framed::FrameOnTheServer(w->winId());
+        const QPoint now = frame ? frame->topLeft() : QPoint(-1, -1);
+        const bool still = frame && now == last;
+        last = now;
+        if (still) settled = now;
+        if (still && (!expected || now == *expected)) return true;
+        QTest::qWait(200);
+        return false;
+      },
+      framed::kAnswerMs);
+  return settled.value_or(last);
+}
 
 // A tool window that keeps its place comes back exactly where it was left,
 // start after start: its place is stored as it closes (the program's end
@@ -53,33 +93,7 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
         {"Field Definition at the top of the screen", "FieldMenuItem", "fmField", QPoint(1250, 0), 1180},
         {"Find Object at the top edge", "FindMenuItem", "fmFind", QPoint(1200, 4), 1180},
         {"Find Object at the top of the screen", "FindMenuItem", "fmFind", QPoint(1200, 0), 1180},
-    };
-    const auto opened = [&](const char* name) -> QWidget* {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == QLatin1String(name)) return w;
-      }
-      return nullptr;
-    };
-    // The frame's corner as the window manager has it, once it stays put;
-    // with `expected`, once it is that corner (or, where it never comes
-    // there, the last corner it stayed at). Taken as soon as it stood still
-    // for a moment, it could be the place before a move a loaded window
-    // manager had not yet carried out.
-    const auto settledFrame = [&](QWidget* w, std::optional<QPoint> expected = std::nullopt) {
-      QPoint last(-1, -1);
-      std::optional<QPoint> settled;
-      (void)framed::WaitUntil(
-          [&] {
-            const QPoint now = w->frameGeometry().topLeft();
-            const bool still = now == last && w->frameGeometry() != w->geometry();
-            last = now;
-            if (still) settled = now;
-            if (still && (!expected || now == *expected)) return true;
-            QTest::qWait(200);
-            return false;
-          },
-          framed::kAnswerMs);
-      return settled.value_or(last);
+        {"the Ephemeris window at the top edge", "EphemerisMenuItem", "fmEphemeris", QPoint(560, 6), 540},
     };
     for (const PlaceRow& row : kRows) {
       SCOPED_TRACE(row.name);
@@ -96,13 +110,13 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
       }
       Open(*main_, row.item);
       QWidget* w = nullptr;
-      ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));
+      ASSERT_TRUE(framed::WaitUntil([&] { return (w = Opened(row.window)) != nullptr; }, framed::kManageMs));
       ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
-      (void)settledFrame(w);
+      (void)SettledFrame(w);
       // The user leaves it there (a move of the framed window puts its
       // frame's corner there).
       w->move(row.left);
-      ASSERT_EQ(settledFrame(w, row.left), row.left)
+      ASSERT_EQ(SettledFrame(w, row.left), row.left)
           << framed::WindowManagerName().toStdString() << " did not move it there";
       std::vector<QPoint> places{row.left};
       for (int start = 1; start <= kStarts; ++start) {
@@ -112,9 +126,9 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
         delete w;
         QApplication::processEvents();
         Open(*main_, row.item);
-        ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));
+        ASSERT_TRUE(framed::WaitUntil([&] { return (w = Opened(row.window)) != nullptr; }, framed::kManageMs));
         ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
-        places.push_back(settledFrame(w, row.left));
+        places.push_back(SettledFrame(w, row.left));
       }
       QStringList seen;
       for (const QPoint& p : places) seen << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
@@ -125,6 +139,160 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
                                        << seen.join(QStringLiteral(" -> ")).toStdString();
       }
       w->close();
+    }
+    return;
+  }
+  RunUnderTheWindowManager();
+}
+
+// A tool window closed and opened again in the same session comes back
+// exactly where the user left it, reopen after reopen, however it was
+// closed; and the place the program's end stores is that place too. The
+// window stays made while it is hidden (or, closed by its close box, a new
+// one is made from the place it stored). As it lets a hidden window go,
+// mutter puts its client area where its frame's corner stood, and the
+// toolkit took that for the window's place: Find Object came back a title
+// bar higher at each opening (590, 553, 516 ...; at the top edge 4, then 0),
+// and the Ephemeris window, closed and left closed, had that place stored at
+// the end.
+TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWereLeft) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    constexpr int kReopens = 3;
+    struct Tool {
+      const char* name;
+      const char* item;         // the menu item that opens it
+      const char* closeButton;  // its Close button's object name
+      Param::SingleSetting left, top;
+      QPoint middle;  // a place in the middle of the screen
+      // A place at the top edge, right of the main window's menu bar, and
+      // the main window's width that leaves it free.
+      QPoint topEdge;
+      int mainWidth;
+    };
+    const Tool kTools[] = {
+        {"Find Object", "FindMenuItem", "cmdFindClose", Param::Find_left, Param::Find_top, QPoint(809, 480),
+         QPoint(1200, 4), 1180},
+        {"Field Definition", "FieldMenuItem", "cmdFieldDefClose", Param::Field_left, Param::Field_top,
+         QPoint(499, 380), QPoint(1250, 10), 1180},
+        {"the Ephemeris window", "EphemerisMenuItem", "cmdExit", Param::Ephem_left, Param::Ephem_top,
+         QPoint(301, 233), QPoint(560, 6), 540},
+        {"the planner", "ObservationPlannerMenuItem", "cmdPlnrClose", Param::Planner_left, Param::Planner_top,
+         QPoint(355, 181), QPoint(620, 3), 600},
+    };
+    enum class Way { CloseButton, Escape, CloseBox };
+    const std::pair<Way, const char*> kWays[] = {
+        {Way::CloseButton, "its Close button"},
+        {Way::Escape, "Esc"},
+        {Way::CloseBox, "the close box of its title bar"},
+    };
+    // The tool's window now shown: the one holding its Close button.
+    const auto shown = [](const Tool& tool) -> QWidget* {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* button = w->findChild<QWidget*>(QLatin1String(tool.closeButton));
+        if (w->isVisible() && button && button->window() == w) return w;
+      }
+      return nullptr;
+    };
+    const auto open = [&](const Tool& tool) -> QWidget* {
+      Open(*main_, tool.item);
+      QWidget* w = nullptr;
+      if (!framed::WaitUntil([&] { return (w = shown(tool)) != nullptr; }, framed::kManageMs)) {
+        lost_ = QStringLiteral("%1 did not come up").arg(QLatin1String(tool.name));
+        return nullptr;
+      }
+      return WaitManaged(w) ? w : nullptr;
+    };
+    // Closes `w` the way `way` and waits until the window manager has let
+    // it go, as it has by the time a user opens it again.
+    const auto close = [&](const Tool& tool, QPointer<QWidget> w, Way way) {
+      const WId id = w->winId();
+      switch (way) {
+        case Way::CloseButton:
+          if (auto* button = w->findChild<QAbstractButton*>(QLatin1String(tool.closeButton))) button->click();
+          break;
+        case Way::Escape:
+          QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.data(), Qt::Key_Escape);
+          break;
+        case Way::CloseBox:
+          SingleClick(CloseButtonOf(w));
+          break;
+      }
+      const bool closed = framed::WaitUntil(
+          [&] { return (!w || !w->isVisible()) && !framed::ManagedAndShown(id); }, framed::kAnswerMs);
+      // A window its close box deletes is gone before the user's next
+      // command, as the program's own event loop deletes it: the waits here
+      // run no deletion, and the command would show it again, just before
+      // the next wait's own loop deleted it.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return closed;
+    };
+    const auto text = [](const std::vector<QPoint>& places) {
+      QStringList seen;
+      for (const QPoint& p : places) seen << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+      return seen.join(QStringLiteral(" -> "));
+    };
+    // Twips per pixel at 96 dpi: 1440 twips to the inch.
+    constexpr float kTwipsPerPixel = 1440.0f / 96.0f;
+    // Outside any screen: what no store of a place writes.
+    constexpr float kUnstored = -99999.0f;
+    for (const Tool& tool : kTools) {
+      for (const auto& [way, wayName] : kWays) {
+        for (const bool atTheTop : {false, true}) {
+          if (!rows_.Next()) continue;
+          const QPoint target = atTheTop ? tool.topEdge : tool.middle;
+          const QString row = QStringLiteral("%1 at %2, closed by %3")
+                                  .arg(QLatin1String(tool.name), atTheTop ? QStringLiteral("the top edge")
+                                                                          : QStringLiteral("the middle"),
+                                       QLatin1String(wayName));
+          SCOPED_TRACE(row.toStdString());
+          framed::Step(row);
+          // The main window narrower for a place at the top edge; as it is
+          // for one in the middle (a window manager with side borders has
+          // it narrower than the screen).
+          const int width = tool.mainWidth;
+          if (atTheTop && main_->width() != width) {
+            main_->resize(width, main_->height());
+            ASSERT_TRUE(framed::WaitUntil(
+                [&] { return main_->width() == width && framed::Kept([&] { return main_->width() == width; }); },
+                framed::kAnswerMs))
+                << framed::WindowManagerName().toStdString() << " did not make the main window " << width
+                << " px wide: it is " << main_->width() << " px wide";
+          }
+          QPointer<QWidget> w = open(tool);
+          ASSERT_TRUE(w) << lost_.toStdString();
+          (void)SettledFrame(w);
+          // The user leaves it there.
+          w->move(target);
+          const QPoint left = target;
+          ASSERT_EQ(SettledFrame(w, left), left) << framed::WindowManagerName().toStdString() << " did not move it there";
+          std::vector<QPoint> places{left};
+          for (int reopen = 1; reopen <= kReopens && places.back() == left; ++reopen) {
+            ASSERT_TRUE(close(tool, w, way)) << "it did not close";
+            w = open(tool);
+            ASSERT_TRUE(w) << lost_.toStdString();
+            places.push_back(SettledFrame(w, left));
+          }
+          framed::Step(QStringLiteral("the frame's corner at each opening: ") + text(places));
+          EXPECT_EQ(places.back(), left) << "opening " << places.size() - 1
+                                         << "; the frame's corner at each opening: " << text(places).toStdString();
+          // Closed once more, and the program ends: what it stores, if it
+          // stores the place at all, is where the user left the window.
+          Param::Sng(tool.left) = kUnstored;
+          Param::Sng(tool.top) = kUnstored;
+          ASSERT_TRUE(close(tool, w, way)) << "it did not close";
+          Global::UnloadToolWindows();
+          const QPointF stored(Param::Sng(tool.left), Param::Sng(tool.top));
+          if (stored != QPointF(kUnstored, kUnstored)) {
+            EXPECT_EQ(stored, QPointF(left) * kTwipsPerPixel) << "stored at the end: " << stored.x() << ", " << stored.y()
+                                                              << " twips";
+          }
+          // The next start makes a new window.
+          delete w.data();
+          QApplication::processEvents();
+        }
+      }
     }
     return;
   }
