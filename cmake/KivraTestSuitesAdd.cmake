@@ -11,6 +11,10 @@ set(filter_arg)
 if(TEST_FILTER)
   set(filter_arg "--gtest_filter=${TEST_FILTER}")
 endif()
+# A sanitizer build's program lists its tests without the leak check: the
+# toolkit's and fontconfig's own leaks would fail the listing, and the build
+# with it. The test runs keep the check (scripts/sanitize.sh sets it then).
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests ${filter_arg}
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
   TIMEOUT 60
