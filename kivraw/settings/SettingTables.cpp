@@ -323,8 +323,9 @@ reg::Store& SettingsStore() {
   static std::mutex storesGuard;
   static std::map<std::filesystem::path, std::unique_ptr<reg::Store>> stores;
   const std::lock_guard<std::mutex> hold(storesGuard);
-  std::unique_ptr<reg::Store>& store = stores[platform::RegistryRoot()];
-  if (!store) store = std::make_unique<reg::Store>(platform::RegistryRoot());
+  const std::filesystem::path root = platform::RegistryRoot();
+  std::unique_ptr<reg::Store>& store = stores[root];
+  if (!store) store = std::make_unique<reg::Store>(root);
   return *store;
 }
 
