@@ -28,6 +28,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -47,28 +51,137 @@ QByteArray Run(const QString& program, const QStringList& arguments, const QProc
   return p.readAllStandardOutput();
 }
 
-QByteArray Xprop(const QStringList& arguments) {
-  return Run(QStringLiteral("xprop"), arguments, QProcessEnvironment::systemEnvironment());
-}
-
 void Xdotool(const QStringList& arguments) {
   Run(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment());
 }
 
-std::vector<WId> RootList(const QString& property) {
-  const QByteArray text = Xprop({QStringLiteral("-root"), property});
-  std::vector<WId> ids;
-  const int hash = text.indexOf('#');
-  if (hash < 0) return ids;
-  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
-  return ids;
+#ifdef KIVRA_TEST_HAS_XCB
+namespace {
+
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
 }
 
-std::vector<WId> Stacking() { return RootList(QStringLiteral("_NET_CLIENT_LIST_STACKING")); }
+// Atoms by name, asked once: an atom lives as long as the X server.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  static std::map<std::string, xcb_atom_t> known;
+  const auto it = known.find(name);
+  if (it != known.end()) return it->second;
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  if (atom != XCB_ATOM_NONE) known.emplace(name, atom);
+  return atom;
+}
+
+QByteArray AtomName(xcb_connection_t* connection, xcb_atom_t atom) {
+  static std::map<xcb_atom_t, QByteArray> known;
+  const auto it = known.find(atom);
+  if (it != known.end()) return it->second;
+  xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+  QByteArray name = reply ? QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply))
+                          : QByteArray::number(atom);
+  std::free(reply);
+  if (reply) known.emplace(atom, name);
+  return name;
+}
+
+}  // namespace
+#endif
+
+std::vector<quint32> Property(WId id, const char* name) {
+  std::vector<quint32> values;
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return values;
+  // Long enough for any window list or state list of a test's screen.
+  constexpr uint32_t kLongs = 4096;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(id), Atom(connection, name), XCB_GET_PROPERTY_TYPE_ANY,
+                       0, kLongs),
+      nullptr);
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+#else
+  (void)id;
+  (void)name;
+#endif
+  return values;
+}
+
+std::vector<WId> RootList(const char* property) {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  const std::vector<quint32> values =
+      Property(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, property);
+  return {values.begin(), values.end()};
+#else
+  (void)property;
+  return {};
+#endif
+}
+
+std::vector<WId> Stacking() { return RootList("_NET_CLIENT_LIST_STACKING"); }
 
 WId ActiveWindow() {
-  const std::vector<WId> active = RootList(QStringLiteral("_NET_ACTIVE_WINDOW"));
+  const std::vector<WId> active = RootList("_NET_ACTIVE_WINDOW");
   return active.empty() ? 0 : active.front();
+}
+
+WId KeyboardFocus() {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return 0;
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  const WId focus = reply ? reply->focus : 0;
+  std::free(reply);
+  return focus;
+#else
+  return 0;
+#endif
+}
+
+QByteArrayList NetStates(WId id) {
+  QByteArrayList names;
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return names;
+  for (quint32 atom : Property(id, "_NET_WM_STATE")) names << AtomName(connection, atom);
+#else
+  (void)id;
+#endif
+  return names;
+}
+
+bool NormalState(WId id) {
+  // ICCCM 4.1.3.1: the state is WM_STATE's first value, 1 for NormalState.
+  const std::vector<quint32> state = Property(id, "WM_STATE");
+  return !state.empty() && state.front() == 1;
+}
+
+QByteArray States(WId id) {
+  const std::vector<quint32> state = Property(id, "WM_STATE");
+  static const char* const kStates[] = {"Withdrawn", "Normal", "Zoomed", "Iconic", "Inactive"};
+  QByteArray text = "WM_STATE: ";
+  text += state.empty() ? QByteArray("none")
+          : state.front() < std::size(kStates) ? QByteArray(kStates[state.front()])
+                                               : QByteArray::number(state.front());
+  text += "; _NET_WM_STATE: " + NetStates(id).join(' ');
+  // ICCCM 4.1.2.4: flags first; InputHint 1 with the input field second,
+  // UrgencyHint 256.
+  const std::vector<quint32> hints = Property(id, "WM_HINTS");
+  text += "; WM_HINTS:";
+  if (hints.empty()) text += " none";
+  if (hints.size() >= 2 && (hints[0] & 1)) text += hints[1] ? " input" : " no input";
+  if (!hints.empty() && (hints[0] & 256)) text += " urgent";
+  return text;
 }
 
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms) {
@@ -213,17 +326,12 @@ std::optional<QRect> FrameOnTheServer(WId id) {
 #endif
 }
 
-bool HiddenByTheWindowManager(WId id) {
-  return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")})
-      .contains("_NET_WM_STATE_HIDDEN");
-}
+bool HiddenByTheWindowManager(WId id) { return NetStates(id).contains("_NET_WM_STATE_HIDDEN"); }
 
 bool ManagedAndShown(WId id) {
-  const std::vector<WId> clients = RootList(QStringLiteral("_NET_CLIENT_LIST"));
+  const std::vector<WId> clients = RootList("_NET_CLIENT_LIST");
   if (std::find(clients.begin(), clients.end(), id) == clients.end()) return false;
-  const QByteArray state =
-      Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
-  return state.contains("window state: Normal") && !state.contains("_NET_WM_STATE_HIDDEN");
+  return NormalState(id) && !HiddenByTheWindowManager(id);
 }
 
 QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows) {

@@ -105,15 +105,35 @@ QRect Reach(const QWidget* w);
 
 // The output of a program run to its end, or an empty text.
 QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
-QByteArray Xprop(const QStringList& arguments);
 void Xdotool(const QStringList& arguments);
 
+// What the window manager and the X server say of the windows is read from
+// the X server by this process, as xprop would read it: the waits poll it
+// many times a second, and a program started for each look made the tests
+// under a window manager cost several times the processor time of the
+// program they test.
+//
+// The 32-bit values of the property `name` of the X window `id` (windows,
+// atoms, cardinals), in their order; empty where it is not set, or without
+// an X server.
+std::vector<quint32> Property(WId id, const char* name);
 // The windows a window-list property of the root window names, in its order.
-std::vector<WId> RootList(const QString& property);
+std::vector<WId> RootList(const char* property);
 // The X windows bottom to top, as the window manager stacks them.
 std::vector<WId> Stacking();
 // The window the window manager has made active; 0 for none.
 WId ActiveWindow();
+// The X window holding the keyboard focus, as the X server has it (0 for
+// none, 1 for the pointer's root).
+WId KeyboardFocus();
+// The names of the states in the _NET_WM_STATE of `id`.
+QByteArrayList NetStates(WId id);
+// Whether the window manager has `id` in ICCCM's normal state (WM_STATE:
+// mapped and not iconic).
+bool NormalState(WId id);
+// WM_STATE, _NET_WM_STATE and the input and urgency hints of `id` in one
+// line, for a failure's message.
+QByteArray States(WId id);
 
 // Waits with the events flowing until `done` holds, for at most `ms`
 // milliseconds; whether it holds.

@@ -81,18 +81,16 @@ constexpr int kProgramMs = 30000;  // xprop or xdotool
 // The X server's and window manager's readings and the waits, as every
 // window-manager test has them (WindowManagerFixture.h).
 using framed::ActiveWindow;
+using framed::KeyboardFocus;
 using framed::Kept;
-using framed::RootList;
+using framed::ManagedAndShown;
+using framed::States;
 using framed::WaitUntil;
 using framed::Xdotool;
-using framed::Xprop;
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
   return framed::Run(program, arguments, QProcessEnvironment::systemEnvironment());
 }
-
-// The X window holding the keyboard focus (xdotool asks the server).
-WId KeyboardFocus() { return Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong(); }
 
 // Saves the screen as the user sees it at `what` of the current row, in the
 // folder framed::kScreenshotsVariable names (unset: nothing is saved), for a
@@ -114,29 +112,14 @@ void Step(const QString& what) {
   std::fflush(stdout);
 }
 
-QByteArray States(WId id) {
-  return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE"),
-                QStringLiteral("WM_HINTS")});
-}
-
-bool ManagedAndShown(WId id) {
-  const std::vector<WId> clients = RootList(QStringLiteral("_NET_CLIENT_LIST"));
-  if (std::find(clients.begin(), clients.end(), id) == clients.end()) return false;
-  const QByteArray state = States(id);
-  return state.contains("window state: Normal") && !state.contains("_NET_WM_STATE_HIDDEN");
-}
-
 // The window manager keeps `id` out of sight: minimised (iconic, or hidden)
 // or no longer mapped.
-bool OutOfSight(WId id) {
-  const QByteArray state = States(id);
-  return !state.contains("window state: Normal") || state.contains("_NET_WM_STATE_HIDDEN");
-}
+bool OutOfSight(WId id) { return !framed::NormalState(id) || framed::HiddenByTheWindowManager(id); }
 
 // The titles of the shown windows of `windows` the window manager stacks
 // above `id`.
 QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
-  const std::vector<WId> order = RootList(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+  const std::vector<WId> order = framed::Stacking();
   const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
   if (place(id) == static_cast<long>(order.size())) return {QStringLiteral("(the box is not stacked)")};
   QStringList above;
@@ -728,7 +711,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
         },
         [&](QMessageBox* box) {
           (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
-          skipsTaskbar = boxstack::States(box->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR");
+          skipsTaskbar = framed::NetStates(box->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR");
           boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
           down = boxstack::WaitUntil(
               [&] { return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId()); },
