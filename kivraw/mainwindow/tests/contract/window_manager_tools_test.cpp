@@ -7,13 +7,17 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "asteroids/ToolAC.h"
 #include "settings/CommonDialogs.h"
@@ -25,6 +29,59 @@
 namespace {
 
 using namespace contracttest;
+
+// Where what the tests read of the X server (framed::Stacking and the
+// others, read in the test process) disagrees with xprop's and xdotool's
+// reading of the same windows, for a look at the moments the window
+// manager has settled: empty when they agree. The tests' waits rest on
+// those readings, and a reading that came back empty would let a wait for
+// "no window above the box" pass. The two readings are not made at one
+// instant, so they are asked again until they agree, for a while.
+QString DisagreementsOnce(const QList<QPointer<QWidget>>& windows) {
+  const auto run = [](const QString& program, const QStringList& arguments) {
+    return framed::Run(program, arguments, QProcessEnvironment::systemEnvironment());
+  };
+  const auto ids = [](const QByteArray& text) {
+    std::vector<WId> list;
+    const int hash = text.indexOf('#');
+    if (hash >= 0)
+      for (const QByteArray& id : text.mid(hash + 1).split(',')) list.push_back(id.trimmed().toULongLong(nullptr, 16));
+    return list;
+  };
+  QStringList wrong;
+  const std::vector<WId> stacking = ids(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+  if (stacking.empty() || framed::Stacking() != stacking) wrong << QStringLiteral("the stacking");
+  const std::vector<WId> active = ids(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}));
+  if (framed::ActiveWindow() != (active.empty() ? 0 : active.front())) wrong << QStringLiteral("the active window");
+  // xdotool tells no window (and fails) for the focus on none or on the
+  // pointer's root.
+  const WId focus = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+  const WId ours = framed::KeyboardFocus();
+  if ((ours > 1 ? ours : 0) != focus) wrong << QStringLiteral("the keyboard focus");
+  for (const QPointer<QWidget>& w : windows) {
+    if (!w) continue;
+    const QByteArray text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
+                                                          QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+    if (framed::NormalState(w->winId()) != text.contains("window state: Normal"))
+      wrong << w->windowTitle() + QStringLiteral(": WM_STATE");
+    QByteArrayList states;
+    const int line = text.indexOf("_NET_WM_STATE(ATOM) = ");
+    if (line >= 0)
+      for (const QByteArray& name : text.mid(line + 22).split('\n').front().split(','))
+        if (!name.trimmed().isEmpty()) states << name.trimmed();
+    QByteArrayList ours = framed::NetStates(w->winId());
+    std::sort(states.begin(), states.end());
+    std::sort(ours.begin(), ours.end());
+    if (ours != states) wrong << w->windowTitle() + QStringLiteral(": _NET_WM_STATE");
+  }
+  return wrong.join(QStringLiteral("; "));
+}
+
+std::string DisagreementsWithXprop(const QList<QPointer<QWidget>>& windows) {
+  QString wrong;
+  (void)framed::WaitUntil([&] { return (wrong = DisagreementsOnce(windows)).isEmpty(); }, framed::kAnswerMs);
+  return wrong.toStdString();
+}
 
 TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
@@ -64,6 +121,9 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     };
     ASSERT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, framed::kAnswerMs))
         << "still shown with the main window minimised: " << shown().toStdString();
+    QList<QPointer<QWidget>> everyWindow = tools;
+    everyWindow << main_.get();
+    EXPECT_EQ(DisagreementsWithXprop(everyWindow), "") << "the main window minimised";
     framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
     ASSERT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, framed::kAnswerMs))
         << "the main window did not come back within " << framed::kAnswerMs / 1000 << " s";
@@ -104,6 +164,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         << "the Ephemeris window after its command: " << wrong.toStdString();
     ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
         << "not back with the Ephemeris window: " << missing().toStdString();
+    EXPECT_EQ(DisagreementsWithXprop(everyWindow), "") << "every window shown";
 
     // A tool over the middle of the main window, the main window in use: each
     // modal window comes up above the tool and every other window of the
