@@ -111,9 +111,9 @@ bool IsStandingBox(const QWidget* window);
 // this moment, to make it modal once the user is back (BoxShowing).
 bool ShownAgain(const QWidget* window);
 
-// The standing boxes go down with the main window (`minimised`) and come
-// back with it.
-void BoxesFollowTheMainWindow(bool minimised);
+// The standing boxes go down with the main window `main` (`minimised`) and
+// come back with it.
+void BoxesFollowTheMainWindow(const QWidget* main, bool minimised);
 // Stacks the standing boxes above the hand controller while it is shown
 // (BoxShowing::Restack).
 void StackBoxes();
@@ -257,7 +257,7 @@ class FocusKeeper : public QObject {
   void MainStateChanged(QWidget* main, Qt::WindowStates before) {
     const bool was = before & Qt::WindowMinimized;
     const bool is = main->windowState() & Qt::WindowMinimized;
-    if (was != is) BoxesFollowTheMainWindow(is);
+    if (was != is) BoxesFollowTheMainWindow(main, is);
     if (!was && is) {
       restoreTo_ = lastFocus_;
       handOver_ = nullptr;
@@ -741,11 +741,22 @@ void StackBoxes() {
   }
 }
 
-void BoxesFollowTheMainWindow(bool minimised) {
+void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
+  // By the window manager's state of the windows now, not the state the
+  // toolkit has read of them so far: a program that learns late of a
+  // minimise (busy, or behind a loaded window manager) may learn of it once
+  // the user has brought it back, and a box minimised then takes the
+  // program down again (openbox takes a transient's owners down with it),
+  // or comes back under a tool (mutter).
+  using platform::windowsystem::IconicOnTheServer;
+  if (const std::optional<bool> iconic = IconicOnTheServer(main->winId()); iconic && *iconic != minimised) return;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     BoxShowing* showing = ShowingOf(w);
     QWindow* handle = w->windowHandle();
     if (!showing || !handle || !w->isVisible()) continue;
+    // Where the window manager took the box down or brought it back with
+    // the main window, the toolkit reads it from its events.
+    if (const std::optional<bool> iconic = IconicOnTheServer(w->winId()); iconic && *iconic == minimised) continue;
     if (minimised) {
       // A window manager need not take a transient down with the windows
       // it belongs to (xfwm4 with a window kept above the others; a box

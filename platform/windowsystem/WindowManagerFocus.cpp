@@ -399,6 +399,24 @@ bool SetTransientFor(unsigned long window, unsigned long owner) {
   return true;
 }
 
+std::optional<bool> IconicOnTheServer(unsigned long window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return std::nullopt;
+  const xcb_atom_t wmState = Atom(connection, "WM_STATE");
+  if (wmState == XCB_ATOM_NONE) return std::nullopt;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), wmState, wmState, 0, 1), nullptr);
+  std::optional<bool> iconic;
+  // ICCCM 4.1.3.1: the state first; WithdrawnState 0, NormalState 1,
+  // IconicState 3.
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+    const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    if (state != 0) iconic = state == 3;
+  }
+  std::free(reply);
+  return iconic;
+}
+
 bool SetTransientForGroup(unsigned long window) {
   xcb_connection_t* connection = Connection();
   if (!connection) return false;
@@ -459,6 +477,8 @@ bool AskActivation(unsigned long, unsigned long) { return false; }
 bool SetWindowState(unsigned long, const char*, bool) { return false; }
 
 bool SetTransientFor(unsigned long, unsigned long) { return false; }
+
+std::optional<bool> IconicOnTheServer(unsigned long) { return std::nullopt; }
 
 bool SetTransientForGroup(unsigned long) { return false; }
 

@@ -100,6 +100,14 @@ void SetUrgency(unsigned long window, bool urgent);
 // reached.
 bool SetWindowState(unsigned long window, const char* state, bool on);
 
+// Whether the window manager has the X window `window` iconic (ICCCM
+// WM_STATE IconicState) at this moment, as the X server has it: the toolkit
+// learns of a minimise or a restore only as it takes the window manager's
+// events, which a busy program does late. std::nullopt where the window has
+// no WM_STATE (not managed, or withdrawn) or the program does not run on an
+// X server.
+std::optional<bool> IconicOnTheServer(unsigned long window);
+
 // Makes the X window `window` of the program transient for the X window
 // `owner` (ICCCM WM_TRANSIENT_FOR), which the window manager keeps it above;
 // 0 for none of the program's windows. The toolkit writes the property from

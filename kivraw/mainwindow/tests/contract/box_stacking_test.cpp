@@ -680,21 +680,52 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 // The program minimised with a box standing, the hand controller shown: the
 // box goes down with it and has no task-list entry; a taskbar's activation of
 // the main window brings the program back with the box on top with the keys.
+// So too when the program is busy while the user minimises it and brings it
+// back at once (it learns of both only afterwards, in their order), and when
+// the window manager is: the program has learnt of the minimise, the user's
+// taskbar click waiting for the window manager behind it.
 TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  enum class Busy { Neither, TheProgram, TheWindowManager };
   struct Row {
     const char* name;
     const char* from;  // a tool's menu item; nullptr: the main window
+    // The program takes no event from the minimise until the window
+    // manager has shown it again; or the window manager is held still
+    // from the user's taskbar click until the program has taken the
+    // minimise's events.
+    Busy busy = Busy::Neither;
   };
   const Row kRows[] = {
       {"the main window's box", nullptr},
       {"Field Definition's range box", "FieldMenuItem"},
+      {"the main window's box, the program busy", nullptr, Busy::TheProgram},
+      {"Field Definition's range box, the program busy", "FieldMenuItem", Busy::TheProgram},
+      {"the main window's box, the window manager busy", nullptr, Busy::TheWindowManager},
   };
+  // Waits as WaitUntil does, but with no event of the program's taken.
+  const auto busyUntil = [](const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > boxstack::kAnswerMs) return false;
+      QThread::msleep(10);
+    }
+    return true;
+  };
+  // The tools opened by an earlier row, by menu item: a second opening
+  // brings the same window to the front.
+  std::map<std::string, QPointer<QWidget>> tools;
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    QWidget* opener = r.from ? Tool(r.from) : main_.get();
+    QWidget* opener = main_.get();
+    if (r.from) {
+      QPointer<QWidget>& tool = tools[r.from];
+      if (!tool || !tool->isVisible()) tool = Tool(r.from);
+      opener = tool;
+    }
     ASSERT_NE(opener, nullptr);
     ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
                                   << FocusReport();
@@ -712,15 +743,30 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
         [&](QMessageBox* box) {
           (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
           skipsTaskbar = framed::NetStates(box->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR");
+          const auto bothDown = [&] {
+            return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId());
+          };
           boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
-          down = boxstack::WaitUntil(
-              [&] { return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId()); },
-              boxstack::kAnswerMs);
+          // A busy program's box goes down with the main window only where
+          // the window manager takes it down (kwin leaves that to the
+          // program).
+          down = r.busy != Busy::Neither ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
+                                         : boxstack::WaitUntil(bothDown, boxstack::kAnswerMs);
           if (!down)
             downStates = QStringLiteral("the main window: %1; the box: %2")
                              .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
                                   QString::fromLatin1(boxstack::States(box->winId()).simplified()));
-          boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+          if (r.busy == Busy::TheWindowManager) {
+            framed::HeldWindowManager held;
+            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+            // The program takes the minimise's events and answers them; a
+            // second on, whatever it asked the window manager is on its way.
+            (void)boxstack::WaitUntil([&] { return main_->isMinimized(); }, boxstack::kAnswerMs);
+            (void)boxstack::WaitUntil([] { return false; }, 1000);
+          } else {
+            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+          }
+          if (r.busy == Busy::TheProgram) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
           back = boxstack::WaitUntil(
                      [&] {
                        return boxstack::ManagedAndShown(main_->winId()) && boxstack::ManagedAndShown(box->winId()) &&
