@@ -40,6 +40,6 @@ fi
 labels=$(IFS='|'; echo "${programs[*]}")
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
-# Twice as many as there are cores, as ./test.sh runs the GCC tree's: most
-# of these tests wait on a simulated mount or server.
-ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600 -L "^($labels)\$" "$@"
+# Three times as many as there are cores, as ./test.sh runs the GCC tree's:
+# most of these tests wait on a simulated mount or server.
+ctest --output-on-failure -j "$(($(nproc) * 3))" --timeout 600 -L "^($labels)\$" "$@"
