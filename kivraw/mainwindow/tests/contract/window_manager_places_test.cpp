@@ -11,11 +11,13 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -59,6 +61,29 @@ QPoint SettledFrame(QWidget* w, std::optional<QPoint> expected = std::nullopt) {
   return settled.value_or(last);
 }
 
+// The place nearest `wanted` for the frame's corner of `w` where its whole
+// frame is on its screen's available part: a window laid out in a wider
+// font than the one the rows' places were chosen for is larger, and a
+// window manager keeps it on the screen, away from the place asked.
+// The user leaves `w` with its frame's corner at `at`: whether it is there.
+// Moved again where the window manager, still framing a window just shown,
+// took the move for the place it had before (mutter, a title bar higher).
+[[nodiscard]] bool LeaveAt(QWidget* w, QPoint at) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    w->move(at);
+    if (SettledFrame(w, at) == at) return true;
+  }
+  return false;
+}
+
+QPoint OnTheScreen(const QWidget* w, QPoint wanted) {
+  const std::optional<QRect> frame = framed::FrameOnTheServer(w->winId());
+  const QSize size = frame ? frame->size() : w->frameGeometry().size();
+  const QRect screen = w->screen()->availableGeometry();
+  return {std::max(screen.left(), std::min(wanted.x(), screen.right() + 1 - size.width())),
+          std::max(screen.top(), std::min(wanted.y(), screen.bottom() + 1 - size.height()))};
+}
+
 // A tool window that keeps its place comes back exactly where it was left,
 // start after start: its place is stored as it closes (the program's end
 // closes it) and read back by a new window as the next start makes it. A
@@ -98,27 +123,28 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
     for (const PlaceRow& row : kRows) {
       SCOPED_TRACE(row.name);
       framed::Step(QStringLiteral("%1 left and brought back %2 times").arg(QLatin1String(row.name)).arg(kStarts));
-      if (row.mainWidth && main_->width() != row.mainWidth) {
-        main_->resize(row.mainWidth, main_->height());
-        // A width that held a moment: the window manager may answer the
-        // resize in more than one step.
-        ASSERT_TRUE(framed::WaitUntil(
-            [&] { return main_->width() == row.mainWidth && framed::Kept([&] { return main_->width() == row.mainWidth; }); },
-            framed::kAnswerMs))
-            << framed::WindowManagerName().toStdString() << " did not make the main window " << row.mainWidth
-            << " px wide: it is " << main_->width() << " px wide";
-      }
       Open(*main_, row.item);
       QWidget* w = nullptr;
       ASSERT_TRUE(framed::WaitUntil([&] { return (w = Opened(row.window)) != nullptr; }, framed::kManageMs));
       ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
       (void)SettledFrame(w);
+      const QPoint left = OnTheScreen(w, row.left);
+      // Its menu bar as far left of the window as with the row's own place.
+      const int width = row.mainWidth ? row.mainWidth - (row.left.x() - left.x()) : 0;
+      if (width && main_->width() != width) {
+        main_->resize(width, main_->height());
+        // A width that held a moment: the window manager may answer the
+        // resize in more than one step.
+        ASSERT_TRUE(framed::WaitUntil(
+            [&] { return main_->width() == width && framed::Kept([&] { return main_->width() == width; }); },
+            framed::kAnswerMs))
+            << framed::WindowManagerName().toStdString() << " did not make the main window " << width
+            << " px wide: it is " << main_->width() << " px wide";
+      }
       // The user leaves it there (a move of the framed window puts its
       // frame's corner there).
-      w->move(row.left);
-      ASSERT_EQ(SettledFrame(w, row.left), row.left)
-          << framed::WindowManagerName().toStdString() << " did not move it there";
-      std::vector<QPoint> places{row.left};
+      ASSERT_TRUE(LeaveAt(w, left)) << framed::WindowManagerName().toStdString() << " did not move it there";
+      std::vector<QPoint> places{left};
       for (int start = 1; start <= kStarts; ++start) {
         // The end closes it, and its place is stored; the next start makes
         // it anew from the stored place.
@@ -128,14 +154,14 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
         Open(*main_, row.item);
         ASSERT_TRUE(framed::WaitUntil([&] { return (w = Opened(row.window)) != nullptr; }, framed::kManageMs));
         ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
-        places.push_back(SettledFrame(w, row.left));
+        places.push_back(SettledFrame(w, left));
       }
       QStringList seen;
       for (const QPoint& p : places) seen << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
       framed::Step(QStringLiteral("%1: the frame's corner at each start: %2")
                        .arg(QLatin1String(row.name), seen.join(QStringLiteral(" -> "))));
       for (size_t i = 1; i < places.size(); ++i) {
-        EXPECT_EQ(places[i], row.left) << "start " << i << "; the frame's corner at each start: "
+        EXPECT_EQ(places[i], left) << "start " << i << "; the frame's corner at each start: "
                                        << seen.join(QStringLiteral(" -> ")).toStdString();
       }
       w->close();
@@ -248,10 +274,15 @@ TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWere
                                        QLatin1String(wayName));
           SCOPED_TRACE(row.toStdString());
           framed::Step(row);
-          // The main window narrower for a place at the top edge; as it is
-          // for one in the middle (a window manager with side borders has
+          QPointer<QWidget> w = open(tool);
+          ASSERT_TRUE(w) << lost_.toStdString();
+          (void)SettledFrame(w);
+          const QPoint left = OnTheScreen(w, target);
+          // The main window narrower for a place at the top edge, its menu
+          // bar as far left of the window as with the row's own place; as it
+          // is for one in the middle (a window manager with side borders has
           // it narrower than the screen).
-          const int width = tool.mainWidth;
+          const int width = tool.mainWidth - (target.x() - left.x());
           if (atTheTop && main_->width() != width) {
             main_->resize(width, main_->height());
             ASSERT_TRUE(framed::WaitUntil(
@@ -260,13 +291,8 @@ TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWere
                 << framed::WindowManagerName().toStdString() << " did not make the main window " << width
                 << " px wide: it is " << main_->width() << " px wide";
           }
-          QPointer<QWidget> w = open(tool);
-          ASSERT_TRUE(w) << lost_.toStdString();
-          (void)SettledFrame(w);
           // The user leaves it there.
-          w->move(target);
-          const QPoint left = target;
-          ASSERT_EQ(SettledFrame(w, left), left) << framed::WindowManagerName().toStdString() << " did not move it there";
+          ASSERT_TRUE(LeaveAt(w, left)) << framed::WindowManagerName().toStdString() << " did not move it there";
           std::vector<QPoint> places{left};
           for (int reopen = 1; reopen <= kReopens && places.back() == left; ++reopen) {
             ASSERT_TRUE(close(tool, w, way)) << "it did not close";
