@@ -679,26 +679,46 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 
 // The program minimised with a box standing, the hand controller shown: the
 // box goes down with it and has no task-list entry; a taskbar's activation of
-// the main window brings the program back with the box on top with the keys.
+// the main window brings the program back with the box on top with the keys,
+// whether the program reads its going down and its coming back together or
+// one after the other.
 TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  // When the taskbar asks for the main window again.
+  enum class Back {
+    // As soon as the window manager shows the program down: the program may
+    // read both moves at once.
+    RightAway,
+    // Once the program has read that it went down, as a user who comes back
+    // a while later, or a loaded machine whose test reads late: under
+    // mutter, Field Definition came back over the hand controller's box.
+    OnceTheProgramSawItGoDown,
+  };
   struct Row {
     const char* name;
     const char* from;  // a tool's menu item; nullptr: the main window
+    Back back;
   };
   const Row kRows[] = {
-      {"the main window's box", nullptr},
-      {"Field Definition's range box", "FieldMenuItem"},
+      {"the main window's box", nullptr, Back::RightAway},
+      {"Field Definition's range box", "FieldMenuItem", Back::RightAway},
+      {"the main window's box, back once the program saw it go down", nullptr, Back::OnceTheProgramSawItGoDown},
+      {"Field Definition's range box, back once the program saw it go down", "FieldMenuItem",
+       Back::OnceTheProgramSawItGoDown},
   };
+  QPointer<QWidget> tool;
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    QWidget* opener = r.from ? Tool(r.from) : main_.get();
+    // A tool opened once, and again only if it went.
+    if (r.from && (!tool || !tool->isVisible())) tool = Tool(r.from);
+    QWidget* opener = r.from ? tool.data() : main_.get();
     ASSERT_NE(opener, nullptr);
     ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
                                   << FocusReport();
-    bool skipsTaskbar = false, down = false, back = false, answered = false, mainShown = false;
+    bool skipsTaskbar = false, down = false, sawDown = r.back == Back::RightAway, back = false, answered = false,
+         mainShown = false;
     QStringList above;
     QString downStates, backStates;
     ASSERT_TRUE(WithBox(
@@ -716,6 +736,10 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           down = boxstack::WaitUntil(
               [&] { return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId()); },
               boxstack::kAnswerMs);
+          if (r.back != Back::RightAway) {
+            const auto seen = [&] { return main_->isMinimized() && box->isMinimized(); };
+            sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
+          }
           if (!down)
             downStates = QStringLiteral("the main window: %1; the box: %2")
                              .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
@@ -742,6 +766,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     mainShown = boxstack::ManagedAndShown(main_->winId()) && !main_->isMinimized();
     EXPECT_TRUE(skipsTaskbar) << "the box has a task-list entry of its own";
     EXPECT_TRUE(down) << "the box did not go down with the program; " << downStates.toStdString();
+    EXPECT_TRUE(sawDown) << "the program did not see itself and the box go down";
     EXPECT_TRUE(back) << "the box did not come back on top with the keys; above it: "
                       << above.join(QStringLiteral(", ")).toStdString() << "; " << backStates.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
