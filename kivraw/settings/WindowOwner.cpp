@@ -602,7 +602,13 @@ class BoxShowing : public QObject {
         stackedOver_ = heir->winId();
         platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
       }
-    } else if (watched == box_ && event->type() == QEvent::Hide) {
+    } else if (watched == box_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+      // A minimise hides the box to the toolkit too (a spontaneous Hide),
+      // but it stands, and the window manager keeps it: the toolkit shows it
+      // again only where the window manager brings it back, not where the
+      // program does (BoxesFollowTheMainWindow), and the box would stay
+      // unmapped to the rules above, transient for the hand controller as
+      // it goes (marco then gave the hand controller the focus).
       mapped_ = false;
       shownOver_ = false;
       RestackTheBoxUnder();
