@@ -119,6 +119,10 @@ void BoxesFollowTheMainWindow(const QWidget* main, bool minimised);
 void StackBoxes();
 // The box the user is to answer, shown; null when none stands.
 QWidget* BoxToAnswer();
+// The program came back from being minimised, the window manager focusing
+// the main window at `time` as it showed it: the box the user is to answer
+// is asked for again at that time.
+void BoxBackWithTheProgram(unsigned long time);
 
 // Where the focus goes when a window of the program goes, and when the
 // program comes back from being minimised.
@@ -288,14 +292,17 @@ class FocusKeeper : public QObject {
     QPointer<QWidget> target = std::exchange(handOver_, nullptr);
     const WmFocus told = std::exchange(wmFocus_, {});
     QWidget* main = Global::MainWindowServices().Owner();
-    if (!target || !target->isVisible() || !main || !told.withShowing || told.window != main->windowHandle())
-      return;
-    // Under X the window system looks and moves at once, and leaves the
-    // move undone when the focus moved after the window manager's time;
-    // elsewhere the toolkit's activation follows the look.
-    const std::optional<bool> passed =
-        platform::windowsystem::PassFocusOn(main->winId(), target->winId(), told.time);
-    if (!passed && FocusNow() == main->windowHandle()) target->activateWindow();
+    if (!main || !told.withShowing || told.window != main->windowHandle()) return;
+    if (target && target->isVisible()) {
+      // Under X the window system looks and moves at once, and leaves the
+      // move undone when the focus moved after the window manager's time;
+      // elsewhere the toolkit's activation follows the look.
+      const std::optional<bool> passed =
+          platform::windowsystem::PassFocusOn(main->winId(), target->winId(), told.time);
+      if (!passed && FocusNow() == main->windowHandle()) target->activateWindow();
+    }
+    // The focus handed on raises nothing.
+    BoxBackWithTheProgram(told.time);
   }
 
   // The user pressed a key or a mouse button in `watched`: a window he
@@ -595,7 +602,13 @@ class BoxShowing : public QObject {
         stackedOver_ = heir->winId();
         platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
       }
-    } else if (watched == box_ && event->type() == QEvent::Hide) {
+    } else if (watched == box_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+      // A minimise hides the box to the toolkit too (a spontaneous Hide),
+      // but it stands, and the window manager keeps it: the toolkit shows it
+      // again only where the window manager brings it back, not where the
+      // program does (BoxesFollowTheMainWindow), and the box would stay
+      // unmapped to the rules above, transient for the hand controller as
+      // it goes (marco then gave the hand controller the focus).
       mapped_ = false;
       shownOver_ = false;
       RestackTheBoxUnder();
@@ -733,6 +746,25 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
   QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
     if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
   });
+}
+
+// The window manager raises the main window it brings back with every
+// window of the program above the one it belongs to, but in an order of its
+// own among windows that belong to different ones: mutter, as it raises the
+// main window, stacks Field Definition (the main window's) over the box of
+// the hand controller, and the focus handed on to the box (ManageFocus)
+// raises nothing. Nor does the request the window manager's focus on the
+// main window makes (BringBoxBack) always go out: once the program has read
+// its own going down, the toolkit still has the box minimised when it comes,
+// and it is dropped. The box is asked for at the restore's own time, which no
+// focus stealing prevention refuses unless the user acted since: the window
+// manager raises it over every window of the program. A box that came while
+// the user was away is made modal by his return instead (BringBoxBack).
+void BoxBackWithTheProgram(unsigned long time) {
+  QWidget* box = BoxToAnswer();
+  if (!box || box->isHidden()) return;
+  if (const BoxShowing* showing = ShowingOf(box); showing && showing->Late()) return;
+  platform::windowsystem::AskActivation(box->winId(), time);
 }
 
 void StackBoxes() {

@@ -679,30 +679,40 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 
 // The program minimised with a box standing, the hand controller shown: the
 // box goes down with it and has no task-list entry; a taskbar's activation of
-// the main window brings the program back with the box on top with the keys.
-// So too when the program is busy while the user minimises it and brings it
-// back at once (it learns of both only afterwards, in their order), and when
-// the window manager is: the program has learnt of the minimise, the user's
-// taskbar click waiting for the window manager behind it.
+// the main window brings the program back with the box on top with the keys,
+// whether the program reads its going down and its coming back together or
+// one after the other; so too when the program is busy while the user
+// minimises it and brings it back at once (it learns of both only
+// afterwards, in their order).
 TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
-  enum class Busy { Neither, TheProgram, TheWindowManager };
+  // When the taskbar asks for the main window again.
+  enum class Back {
+    // As soon as the window manager shows the program down: the program may
+    // read both moves at once.
+    RightAway,
+    // Once the program has read that it went down, as a user who comes back
+    // a while later, or a loaded machine whose test reads late: under
+    // mutter, Field Definition came back over the hand controller's box.
+    OnceTheProgramSawItGoDown,
+    // The program takes no event from the minimise until the window
+    // manager has shown it again.
+    TheProgramBusy,
+  };
   struct Row {
     const char* name;
     const char* from;  // a tool's menu item; nullptr: the main window
-    // The program takes no event from the minimise until the window
-    // manager has shown it again; or the window manager is held still
-    // from the user's taskbar click until the program has taken the
-    // minimise's events.
-    Busy busy = Busy::Neither;
+    Back back;
   };
   const Row kRows[] = {
-      {"the main window's box", nullptr},
-      {"Field Definition's range box", "FieldMenuItem"},
-      {"the main window's box, the program busy", nullptr, Busy::TheProgram},
-      {"Field Definition's range box, the program busy", "FieldMenuItem", Busy::TheProgram},
-      {"the main window's box, the window manager busy", nullptr, Busy::TheWindowManager},
+      {"the main window's box", nullptr, Back::RightAway},
+      {"Field Definition's range box", "FieldMenuItem", Back::RightAway},
+      {"the main window's box, back once the program saw it go down", nullptr, Back::OnceTheProgramSawItGoDown},
+      {"Field Definition's range box, back once the program saw it go down", "FieldMenuItem",
+       Back::OnceTheProgramSawItGoDown},
+      {"the main window's box, the program busy", nullptr, Back::TheProgramBusy},
+      {"Field Definition's range box, the program busy", "FieldMenuItem", Back::TheProgramBusy},
   };
   // Waits as WaitUntil does, but with no event of the program's taken.
   const auto busyUntil = [](const std::function<bool()>& done) {
@@ -714,22 +724,18 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     }
     return true;
   };
-  // The tools opened by an earlier row, by menu item: a second opening
-  // brings the same window to the front.
-  std::map<std::string, QPointer<QWidget>> tools;
+  QPointer<QWidget> tool;
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    QWidget* opener = main_.get();
-    if (r.from) {
-      QPointer<QWidget>& tool = tools[r.from];
-      if (!tool || !tool->isVisible()) tool = Tool(r.from);
-      opener = tool;
-    }
+    // A tool opened once, and again only if it went.
+    if (r.from && (!tool || !tool->isVisible())) tool = Tool(r.from);
+    QWidget* opener = r.from ? tool.data() : main_.get();
     ASSERT_NE(opener, nullptr);
     ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
                                   << FocusReport();
-    bool skipsTaskbar = false, down = false, back = false, answered = false, mainShown = false;
+    bool skipsTaskbar = false, down = false, sawDown = r.back != Back::OnceTheProgramSawItGoDown, back = false,
+         answered = false, mainShown = false;
     QStringList above;
     QString downStates, backStates;
     ASSERT_TRUE(WithBox(
@@ -750,23 +756,18 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           // A busy program's box goes down with the main window only where
           // the window manager takes it down (kwin leaves that to the
           // program).
-          down = r.busy != Busy::Neither ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
-                                         : boxstack::WaitUntil(bothDown, boxstack::kAnswerMs);
+          down = r.back == Back::TheProgramBusy ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
+                                                : boxstack::WaitUntil(bothDown, boxstack::kAnswerMs);
+          if (r.back == Back::OnceTheProgramSawItGoDown) {
+            const auto seen = [&] { return main_->isMinimized() && box->isMinimized(); };
+            sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
+          }
           if (!down)
             downStates = QStringLiteral("the main window: %1; the box: %2")
                              .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
                                   QString::fromLatin1(boxstack::States(box->winId()).simplified()));
-          if (r.busy == Busy::TheWindowManager) {
-            framed::HeldWindowManager held;
-            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-            // The program takes the minimise's events and answers them; a
-            // second on, whatever it asked the window manager is on its way.
-            (void)boxstack::WaitUntil([&] { return main_->isMinimized(); }, boxstack::kAnswerMs);
-            (void)boxstack::WaitUntil([] { return false; }, 1000);
-          } else {
-            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-          }
-          if (r.busy == Busy::TheProgram) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
+          boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+          if (r.back == Back::TheProgramBusy) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
           back = boxstack::WaitUntil(
                      [&] {
                        return boxstack::ManagedAndShown(main_->winId()) && boxstack::ManagedAndShown(box->winId()) &&
@@ -788,6 +789,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     mainShown = boxstack::ManagedAndShown(main_->winId()) && !main_->isMinimized();
     EXPECT_TRUE(skipsTaskbar) << "the box has a task-list entry of its own";
     EXPECT_TRUE(down) << "the box did not go down with the program; " << downStates.toStdString();
+    EXPECT_TRUE(sawDown) << "the program did not see itself and the box go down";
     EXPECT_TRUE(back) << "the box did not come back on top with the keys; above it: "
                       << above.join(QStringLiteral(", ")).toStdString() << "; " << backStates.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
