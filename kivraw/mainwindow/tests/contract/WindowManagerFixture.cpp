@@ -258,8 +258,7 @@ void HeldWindowManager::Resume() {
 
 std::optional<std::vector<WId>> WindowsAt(QPoint at) {
 #ifdef KIVRA_TEST_HAS_XCB
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
   std::vector<WId> chain;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -283,8 +282,7 @@ std::optional<std::vector<WId>> WindowsAt(QPoint at) {
 
 WId TopLevelOf(WId id) {
 #ifdef KIVRA_TEST_HAS_XCB
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = Connection();
   if (!connection) return 0;
   for (auto window = static_cast<xcb_window_t>(id);;) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
@@ -303,8 +301,7 @@ WId TopLevelOf(WId id) {
 
 std::optional<QRect> FrameOnTheServer(WId id) {
 #ifdef KIVRA_TEST_HAS_XCB
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = Connection();
   const std::optional<platform::windowsystem::FrameSides> sides = platform::windowsystem::FrameExtents(id);
   if (!connection || !sides || (sides->left == 0 && sides->right == 0 && sides->top == 0 && sides->bottom == 0))
     return std::nullopt;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "WindowManagerFixture.h"
@@ -76,6 +77,19 @@ QPoint SettledFrame(QWidget* w, std::optional<QPoint> expected = std::nullopt) {
   return false;
 }
 
+// The main window `main` made `width` wide, as the user makes it narrower:
+// empty once the width has held a moment (the window manager may answer
+// the resize in more than one step), else what the window manager did.
+std::string MadeWidth(QWidget* main, int width) {
+  if (main->width() == width) return {};
+  main->resize(width, main->height());
+  if (framed::WaitUntil([&] { return main->width() == width && framed::Kept([&] { return main->width() == width; }); },
+                        framed::kAnswerMs))
+    return {};
+  return framed::WindowManagerName().toStdString() + " did not make the main window " + std::to_string(width) +
+         " px wide: it is " + std::to_string(main->width()) + " px wide";
+}
+
 QPoint OnTheScreen(const QWidget* w, QPoint wanted) {
   const std::optional<QRect> frame = framed::FrameOnTheServer(w->winId());
   const QSize size = frame ? frame->size() : w->frameGeometry().size();
@@ -131,15 +145,8 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
       const QPoint left = OnTheScreen(w, row.left);
       // Its menu bar as far left of the window as with the row's own place.
       const int width = row.mainWidth ? row.mainWidth - (row.left.x() - left.x()) : 0;
-      if (width && main_->width() != width) {
-        main_->resize(width, main_->height());
-        // A width that held a moment: the window manager may answer the
-        // resize in more than one step.
-        ASSERT_TRUE(framed::WaitUntil(
-            [&] { return main_->width() == width && framed::Kept([&] { return main_->width() == width; }); },
-            framed::kAnswerMs))
-            << framed::WindowManagerName().toStdString() << " did not make the main window " << width
-            << " px wide: it is " << main_->width() << " px wide";
+      if (width) {
+        ASSERT_EQ(MadeWidth(main_.get(), width), "");
       }
       // The user leaves it there (a move of the framed window puts its
       // frame's corner there).
@@ -283,13 +290,8 @@ TEST_F(UnderAWindowManager, ToolWindowsClosedAndOpenedAgainComeBackWhereTheyWere
           // is for one in the middle (a window manager with side borders has
           // it narrower than the screen).
           const int width = tool.mainWidth - (target.x() - left.x());
-          if (atTheTop && main_->width() != width) {
-            main_->resize(width, main_->height());
-            ASSERT_TRUE(framed::WaitUntil(
-                [&] { return main_->width() == width && framed::Kept([&] { return main_->width() == width; }); },
-                framed::kAnswerMs))
-                << framed::WindowManagerName().toStdString() << " did not make the main window " << width
-                << " px wide: it is " << main_->width() << " px wide";
+          if (atTheTop) {
+            ASSERT_EQ(MadeWidth(main_.get(), width), "");
           }
           // The user leaves it there.
           ASSERT_TRUE(LeaveAt(w, left)) << framed::WindowManagerName().toStdString() << " did not move it there";
