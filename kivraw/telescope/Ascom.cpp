@@ -284,6 +284,7 @@ Task<int16_t> Connect(Unit& u) {
 
 Task<int16_t> Disconnect(Unit& u) {
   Telescope::LogActionMessage(Messages::Text(5865));
+  State().disconnectBegun = true;
   State().disconnectPastItsStops = false;
   // The pause after the position requests is the sequence's: a pause of the
   // program would run what was posted meanwhile (a unit's end, its box)
@@ -296,7 +297,16 @@ Task<int16_t> Disconnect(Unit& u) {
   // A focuser left moving would go on once the program lets go of it.
   if (State().AscomFocuser) {
     const StopRequest halt{*State().AscomFocuser, QStringLiteral("halt"), {}};
-    co_await SendStop(u, QStringLiteral("halt"), halt);
+    if (ProgramEnds()) {
+      // The end leaves its Disconnect one call's time: the halt goes out
+      // beside the telescope's Connected=False, and the focuser is let go
+      // of once the halt has ended (LetGo waits for the focuser's stops).
+      TellingCommand told =
+          Telling([halt](Unit& beside) { return SendStop(beside, QStringLiteral("halt"), halt); }, {}, {});
+      FocuserSequence().Beside(std::move(told.command), std::move(told.ended));
+    } else {
+      co_await SendStop(u, QStringLiteral("halt"), halt);
+    }
   }
   if (State().AscomTelescope) co_await StopUnsettledStarts(u);
   // A start carried out late is stopped again while its device listens: once
@@ -308,6 +318,7 @@ Task<int16_t> Disconnect(Unit& u) {
   State().disconnectPastItsStops = true;
   co_await ReleaseObjects(u);
   State().disconnectPastItsStops = false;
+  State().disconnectBegun = false;
   ForgetOwedStops();
   if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty() && !held) co_return 0;
   co_return 1;
@@ -966,12 +977,14 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
     finished = done();
   }
   // The bound may pass while only the Disconnect's Connected=False is still
-  // under way (a mount answering slowly but within each time-out): every
-  // stop has then been answered, and the end tells of none not confirmed.
+  // under way (a mount answering slowly but within each time-out), or
+  // before the Disconnect has begun (behind a read): every stop sent has
+  // then been answered, and the end tells of none not confirmed.
+  const bool disconnectSendsNoStop =
+      DisconnectPending() && (State().disconnectPastItsStops || !State().disconnectBegun);
   const bool stopsAnswered = TelescopeSequence().StopsRunning() == 0 && FocuserSequence().StopsRunning() == 0 &&
                              FocuserSequence().Idle() && State().owedStops.isEmpty() &&
-                             !StartsAwaitingTheirReply(true) &&
-                             (TelescopeSequence().Idle() || (DisconnectPending() && State().disconnectPastItsStops));
+                             !StartsAwaitingTheirReply(true) && (TelescopeSequence().Idle() || disconnectSendsNoStop);
   return {(finished || stopsAnswered) && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
           park == ParkAtEnd::NotParked, park == ParkAtEnd::Cancelled, park == ParkAtEnd::NotSent};
 }

@@ -149,6 +149,9 @@ struct AscomState {
   // it still waits for, the devices' Connected=False, stops nothing. An end
   // whose bound passes then has no stop left unconfirmed on its account.
   bool disconnectPastItsStops = false;
+  // The Disconnect under way has begun (it may send stops); false while it
+  // waits its turn.
+  bool disconnectBegun = false;
 
   // The park (AscomPark.h). A park the user confirmed and not known to
   // have ended: its request waiting its turn behind the park's own stops,
@@ -187,6 +190,10 @@ struct AscomState {
   // The mount a Disconnect let go of while its park went on: connected
   // again while it still parks, the park is under way once more.
   QString parkLeftGoingOn;
+  // The watch let the park go at rest unparked: until the program's next
+  // motion the light still follows AtPark (a mount resting inside its park,
+  // a driver that sets AtPark late).
+  bool parkLightFollows = false;
   // The park's notice (5773) while it stands: a stop given then cancels the
   // park, and the notice says so.
   std::weak_ptr<System::BoxText> parkNotice;

@@ -18,6 +18,7 @@
 #include "telescope/AscomMessages.h"
 #include "telescope/AscomStops.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
 #include "telescope/ThcView.h"
 
 namespace Ascom {
@@ -62,10 +63,23 @@ void ParkUnderWayFromNow(bool sent) {
   s.parkAtRestSinceMs = -1;
   s.parkUnsent = false;
   s.parkLeftGoingOn.clear();
+  s.parkLightFollows = false;
   ++s.parkNumber;
 }
 
 void WatchThePark();
+
+// The light still follows AtPark after the watch let the park go at rest
+// unparked: a mount may rest inside its park longer than the watch waits
+// (between its axes), or its driver set AtPark late. Until the program's
+// next motion, or its end.
+bool LightFollowsAtPark() {
+  auto& s = State();
+  if (s.parkLightFollows && (!ParkIsLastMotion() || s.AscomParkManaged != -1 || ProgramEnds())) {
+    s.parkLightFollows = false;
+  }
+  return s.parkLightFollows;
+}
 
 // The park's end, a unit of its own once the user has confirmed it: the
 // park's own stops went out before it, and its request waits until they
@@ -191,6 +205,9 @@ Task<int16_t> ReadPark(Unit& u, std::shared_ptr<ParkReading> r) {
     r->slewing = co_await u.GetBool(Scope(), QStringLiteral("slewing"));
   } catch (const AlpacaError&) {
   }
+  // Let go of at the program's end (its request cut): the Disconnect waits
+  // behind this read, and nothing more of it is asked.
+  if (!ParkUnderWay()) co_return 0;
   if (r->slewing == true) co_return 1;
   // Slewing false tells nothing of a park on a driver whose Slewing covers
   // only the slews and the axis moves, or reports late: where the mount is
@@ -246,9 +263,32 @@ void ReadWhetherParked() {
         if (r.place->atMs - s.parkAtRestSinceMs >= kParkAtRestMs) {
           ParkEnded(false);
           ParkColour(kUnparkedColour);
+          s.parkLightFollows = true;
         }
       });
   // Position reads and commands go ahead of it; no stop cancels it.
+  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), false, true);
+}
+
+Task<int16_t> ReadAtPark(Unit& u, std::shared_ptr<bool> parked) {
+  try {
+    *parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+  } catch (const AlpacaError&) {
+  }
+  co_return 1;
+}
+
+// Asks the mount whether it has parked since the watch let its park go: the
+// light turns red once it has.
+void ReadWhetherParkedSince() {
+  State().parkReadPending = true;
+  auto parked = std::make_shared<bool>(false);
+  TellingCommand told = Telling([parked](Unit& u) { return ReadAtPark(u, parked); }, {}, [parked](int16_t) {
+    State().parkReadPending = false;
+    if (!*parked || !LightFollowsAtPark()) return;
+    State().parkLightFollows = false;
+    ParkColour(kParkedColour);
+  });
   TelescopeSequence().Add(std::move(told.command), std::move(told.ended), false, true);
 }
 
@@ -259,7 +299,11 @@ QTimer& ParkWatch() {
     QObject::connect(t, &QTimer::timeout, [t] {
       auto& s = State();
       if (!ParkUnderWay()) {
-        t->stop();
+        if (!LightFollowsAtPark()) {
+          t->stop();
+        } else if (!s.parkReadPending) {
+          ReadWhetherParkedSince();
+        }
         return;
       }
       // Its request not yet out, or a synchronous call under way: the call
@@ -434,8 +478,10 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting, QDeadl
   });
   QTimer check;
   check.setInterval(20);
+  // A mount whose contact is lost (told so: no position taken for
+  // seconds) no longer says whether it parks, however long it is waited for.
   QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (!ParkUnderWay()) loop.quit();
+    if (!ParkUnderWay() || Telescope::Thc().ContactLost()) loop.quit();
   });
   // The park's request may still wait behind its stops: the watch asks
   // once it has gone out.
@@ -452,8 +498,11 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting, QDeadl
       return ParkAtEnd::NotSent;
     }
     // The park goes on without the program: a call still waiting for it is
-    // let go of, as the mount carries out what it was sent.
-    if (s.parkCalling) TelescopeSequence().CutRequest(AlpacaError("the program ends while the telescope parks"));
+    // let go of, as the mount carries out what it was sent, and so is a read
+    // under way (the watch's, or the position's): the Disconnect would wait
+    // behind it, and a slow mount takes the whole share of the Disconnect
+    // to answer it. Nothing else is under way as the program ends.
+    TelescopeSequence().CutRequest(AlpacaError("the program ends while the telescope parks"));
     ParkEnded(false);
     return ParkAtEnd::NotParked;
   }

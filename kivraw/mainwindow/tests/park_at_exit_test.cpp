@@ -19,11 +19,13 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,10 @@ class ParkAtExitTest : public mainwindowtest::MainWindowFixture {
   void Configure() override {
     mainwindowtest::UseAscomTelescope(sim.TelescopeId());
     Param::Int(Param::Ascom_manage_parking) = 1;
+    if (withFocuser_) {
+      Param::Int(Param::Ascom_use_focuser) = 1;
+      Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
+    }
   }
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
@@ -273,6 +279,8 @@ class ParkAtExitTest : public mainwindowtest::MainWindowFixture {
 
   AlpacaSimulator sim;
   ParkSink parkSink_;
+  // The runs from now on connect the simulator's focuser too.
+  bool withFocuser_ = false;
 
  private:
   platform::ascom::Timeouts saved_;
@@ -524,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParkUnderWayTest, testing::ValuesIn(kUnderWayCase
 // stopped, a mount whose AtPark reads fail, a driver that never reports its
 // park. The end's own bound is one no row reaches (an hour): the program
 // ends once the park has ended short, with 5956, and aborts nothing.
-enum class ParkEndsShort { AbortedByAnotherClient, AtParkReadsFail, AtParkNeverTrue };
+enum class ParkEndsShort { AbortedByAnotherClient, AtParkReadsFail, AtParkNeverTrue, AbortedPlaceUnreadable };
 struct StoppedParkCase {
   const char* name;
   ParkEndsShort how;
@@ -538,6 +546,10 @@ const StoppedParkCase kStoppedParkCases[] = {
     {"AtPark read errors, Alt+F4", ParkEndsShort::AtParkReadsFail, End::WindowClose},
     {"AtPark never true, File > Exit", ParkEndsShort::AtParkNeverTrue, End::Exit},
     {"AtPark never true, Alt+F4", ParkEndsShort::AtParkNeverTrue, End::WindowClose},
+    // Slewing false, the place unreadable: nothing tells the park at rest
+    // but the contact with the mount, told lost.
+    {"another client aborts the park, its place unreadable, File > Exit", ParkEndsShort::AbortedPlaceUnreadable,
+     End::Exit},
 };
 
 TEST_F(ParkAtExitTest, TheEndNeverWaitsOnAParkThatHasStopped) {
@@ -562,7 +574,13 @@ TEST_F(ParkAtExitTest, TheEndNeverWaitsOnAParkThatHasStopped) {
           });
           duringTheEnd.Then([] { return Listed(5955); }, [&] {
             colourParkedWhileParking = Ascom::ParkUnderWay() && Ascom::ParkStatusColour() == Ascom::kParkedColour;
-            if (c.how == ParkEndsShort::AbortedByAnotherClient) sim.AbortSlewFromAnotherClient();
+            if (c.how == ParkEndsShort::AbortedByAnotherClient || c.how == ParkEndsShort::AbortedPlaceUnreadable) {
+              sim.AbortSlewFromAnotherClient();
+            }
+            if (c.how == ParkEndsShort::AbortedPlaceUnreadable) {
+              sim.Fail(QStringLiteral("telescope/rightascension"), {0x500, false, false, 0});
+              sim.Fail(QStringLiteral("telescope/declination"), {0x500, false, false, 0});
+            }
             if (c.how == ParkEndsShort::AtParkReadsFail) {
               sim.Fail(QStringLiteral("telescope/atpark"), {0x500, false, false, 0});
             }
@@ -837,6 +855,182 @@ TEST_P(ParkStopsHeldTest, AParkThatCannotGoOutIsToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParkStopsHeldTest, testing::ValuesIn(kStopsHeldCases),
                          [](const testing::TestParamInfo<StopsHeldCase>& info) { return RowName(info.param.name); });
+
+// A mount that rests inside its park longer than the watch follows a mount
+// at rest (kParkAtRestMs): between its axes, its driver setting AtPark only
+// seconds after the mount stopped, or reporting the park place from the
+// Park on. Slewing never covers the park (an older driver). The watch lets
+// the park go at rest unparked; the light still follows AtPark and turns
+// red once the mount has parked, so that the user's next press unparks a
+// mount the light showed parked. The rest of 2 s, within the watch's
+// patience, is the control.
+struct RestCase {
+  const char* name;
+  int parkMs;           // the mount's motion (AlpacaScopeState::parkMs)
+  int restMs;           // AlpacaScopeState::parkRestMs
+  int reportedLateMs;   // AlpacaScopeState::parkReportedLateMs
+  bool placeAtOnce;     // AlpacaScopeState::parkPlaceAtOnce
+};
+
+const RestCase kRestCases[] = {
+    {"rests 5 s between its axes", 3000, 5000, 0, false},
+    {"AtPark set 4 s after the mount stops", 2000, 0, 4000, false},
+    {"the park place reported from the Park on", 5000, 0, 0, true},
+    {"rests 2 s between its axes", 3000, 2000, 0, false},
+};
+
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class ParkRestTest : public ParkAtExitTest, public testing::WithParamInterface<RestCase> {};
+
+TEST_P(ParkRestTest, TheLightTurnsRedOnceTheMountHasParked) {
+  const RestCase& c = GetParam();
+  // Only a light that never turns is waited for this long: it turns within
+  // a read of the mount once the mount has parked.
+  constexpr int kLightTurnsWithinMs = 30000;
+  QElapsedTimer sinceParked;
+  bool redOnceParked = false;
+  bool greenWhileParking = true;
+  const Run run = RunProgram(
+      [&c](AlpacaState& s) {
+        s.scope.parkMs = c.parkMs;
+        s.scope.parkRestMs = c.restMs;
+        s.scope.parkReportedLateMs = c.reportedLateMs;
+        s.scope.parkPlaceAtOnce = c.placeAtOnce;
+        s.scope.parkSlewingFromMs = telescope_test::kParkNotSlewing;
+      },
+      [&](Steps& steps, Steps&, fmMainWindow& window, fmThc& thc) {
+        steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
+        steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")); }, [] {});
+        steps.Then([this] { return sim.Scope().atPark; }, [&] {
+          sinceParked.start();
+          greenWhileParking = Ascom::ParkStatusColour() != Ascom::kParkedColour;
+        });
+        steps.Then(
+            [&] {
+              return Ascom::ParkStatusColour() == Ascom::kParkedColour || sinceParked.elapsed() > kLightTurnsWithinMs;
+            },
+            [&] { redOnceParked = Ascom::ParkStatusColour() == Ascom::kParkedColour; });
+        // The user reads the light and presses Park/Unpark.
+        steps.Then([] { return Ascom::Idle(); }, [&thc] { thc.cmdParkUnpark->click(); });
+        steps.Then([this] { return parkSink_.Told(5772) || parkSink_.Told(5773); },
+                   [&window] { window.ExitMenuItemClick(); });
+      });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+  const QString trace = run.received.join('|');
+  EXPECT_TRUE(greenWhileParking) << "the light showed the mount parked before it said so";
+  EXPECT_TRUE(redOnceParked) << "the light still showed the mount unparked once it had parked";
+  // The press on the red light unparked the mount, once, and said so; it
+  // never asked to park it again.
+  EXPECT_EQ(run.received.count(QStringLiteral("PUT telescope/unpark")), 1) << trace.toStdString();
+  EXPECT_EQ(run.received.count(QStringLiteral("PUT telescope/park")), 1) << trace.toStdString();
+  EXPECT_FALSE(run.mount.atPark);
+  EXPECT_TRUE(parkSink_.Told(5772));
+  const QString parkNotice = FirstLine(5773);
+  EXPECT_EQ(std::count_if(parkSink_.shown.begin(), parkSink_.shown.end(),
+                          [&parkNotice](const ParkSink::Shown& b) { return b.text.startsWith(parkNotice); }),
+            1)
+      << "the second press asked to park a parked mount";
+  EXPECT_EQ(Ascom::ParkStatusColour(), Ascom::kUnparkedColour);
+  EXPECT_FALSE(run.mount.connected);
+  EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParkRestTest, testing::ValuesIn(kRestCases),
+                         [](const testing::TestParamInfo<RestCase>& info) { return RowName(info.param.name); });
+
+// A logout on a slow mount, every reply of the telescope and the focuser
+// late but within its time-out, while the park the user confirmed goes on:
+// at the end of the park's share the read under way is let go of, and the
+// Disconnect of the telescope and of the focuser reaches the mount within
+// the end's one bound. The end tells that the mount is not parked (the park
+// goes on) and no stop not confirmed: it sent none but the focuser's halt,
+// which the focuser answered. The driver's Slewing never covers the park, so
+// that the watch reads the mount's place too; where the row holds the
+// watch's AtPark from the signal on, a read is under way, whatever the
+// machine's speed, when the park's share ends.
+struct SlowLogoutCase {
+  const char* name;
+  int replyDelayMs;   // every reply this late from the press on Park/Unpark on
+  int timeoutMs;      // an ordinary request's time-out from then on
+  int signal;         // SIGTERM or SIGHUP
+  int afterOkMs;      // the signal this long after the OK on the park's notice
+  bool focuser;
+  bool atParkHeld;    // the mount holds every AtPark read from the signal on
+};
+
+const SlowLogoutCase kSlowLogoutCases[] = {
+    {"4-s server, SIGTERM 1 s after OK", 4000, 5000, SIGTERM, 1000, false, false},
+    {"4-s server, SIGHUP 2 s after OK", 4000, 5000, SIGHUP, 2000, false, false},
+    {"4-s server, the watch's read held, SIGTERM 1 s after OK", 4000, 5000, SIGTERM, 1000, false, true},
+    {"4-s server with a focuser, SIGTERM 1 s after OK", 4000, 5000, SIGTERM, 1000, true, false},
+    {"4-s server with a focuser, SIGHUP 2 s after OK", 4000, 5000, SIGHUP, 2000, true, false},
+    {"4-s server with a focuser, the watch's read held, SIGHUP 2 s after OK", 4000, 5000, SIGHUP, 2000, true,
+     true},
+    {"1.5-s server, 2-s time-outs, with a focuser, SIGTERM 1 s after OK", 1500, 2000, SIGTERM, 1000, true, false},
+};
+
+void PrintTo(const SlowLogoutCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowLogoutTest : public ParkAtExitTest, public testing::WithParamInterface<SlowLogoutCase> {};
+
+TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
+  const SlowLogoutCase& c = GetParam();
+  withFocuser_ = c.focuser;
+  QElapsedTimer sinceOk;
+  QElapsedTimer sinceSignal;
+  int oneBoundMs = 0;
+  const Run run = RunProgram(
+      [](AlpacaState& s) {
+        s.scope.parkMs = kEndless;
+        s.scope.parkSlewingFromMs = telescope_test::kParkNotSlewing;
+      },
+      [&](Steps& steps, Steps&, fmMainWindow&, fmThc& thc) {
+        steps.Then([] { return true; }, [&] {
+          sim.With([&c](AlpacaState& s) { s.everyReplyDelayMs = c.replyDelayMs; });
+          platform::ascom::CallTimeouts() = {c.timeoutMs, kUnreachedTimeouts.longMs};
+          parkSink_.onNotice = [&sinceOk] { sinceOk.start(); };
+          thc.cmdParkUnpark->click();
+        });
+        steps.Then([&] { return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs; }, [&] {
+          if (c.atParkHeld) sim.Hold(QStringLiteral("GET telescope/atpark"));
+          oneBoundMs = Ascom::SignalEndBoundMs();
+          sinceSignal.start();
+          ::raise(c.signal);
+        });
+      });
+  const qint64 endTookMs = sinceSignal.elapsed();
+  // What the program wrote before it ended reaches the mount: waited for
+  // without running the program's event loop, which sends nothing more.
+  const auto disconnects = [this](const QString& device) {
+    return sim.With([&device](AlpacaState& s) {
+      return static_cast<int>(s.received.count(QStringLiteral("PUT %1/connected").arg(device)));
+    });
+  };
+  for (int i = 0; i < 200 && (disconnects(QStringLiteral("telescope")) < 2 ||
+                              (c.focuser && disconnects(QStringLiteral("focuser")) < 2));
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+  const QString trace = sim.With([](AlpacaState& s) { return s.received.join('|'); });
+  // The connection's Connected=True, then the end's Connected=False.
+  EXPECT_EQ(disconnects(QStringLiteral("telescope")), 2) << trace.toStdString();
+  EXPECT_EQ(disconnects(QStringLiteral("focuser")), c.focuser ? 2 : 0) << trace.toStdString();
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.received.count(QStringLiteral("PUT telescope/park")); }), 1)
+      << trace.toStdString();
+  EXPECT_TRUE(NoMotionStopAfterThePark(run.received)) << trace.toStdString();
+  // The program's own bound, with room for the rounds of a busy machine.
+  EXPECT_LT(endTookMs, oneBoundMs + 1500) << "the end took " << endTookMs << " ms";
+  EXPECT_TRUE(run.stderrText.contains(FirstLine(5956))) << run.stderrText.toStdString();
+  EXPECT_FALSE(run.stderrText.contains(FirstLine(5940))) << run.stderrText.toStdString();
+  EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SlowLogoutTest, testing::ValuesIn(kSlowLogoutCases),
+                         [](const testing::TestParamInfo<SlowLogoutCase>& info) { return RowName(info.param.name); });
 
 // At a signal the whole end keeps to one bound: the wait for a park the
 // mount holds, then the Disconnect, whose Connected=False the mount holds

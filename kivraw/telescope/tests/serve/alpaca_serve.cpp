@@ -2,7 +2,8 @@
 // against it by hand or from a script: not a test, not installed.
 //
 //   kivraw_alpaca_serve [--park-ms N] [--park-delay-ms N] [--delay-ms N]
-//                       [--park-slewing-from-ms N]
+//                       [--park-slewing-from-ms N] [--park-rest-ms N]
+//                       [--park-reported-late-ms N] [--park-place-at-once 1]
 //
 // --park-ms: an asynchronous park (Park answers at once, the mount parks
 // for N ms); --park-delay-ms: a synchronous park (carried out and answered
@@ -10,7 +11,11 @@
 // answered N ms late (the connection itself answered at once, so that the
 // program gets connected in a few seconds); --park-slewing-from-ms: Slewing
 // reports an asynchronous park only N ms after the Park, -1 never (an older
-// driver), while the mount moves from the Park on.
+// driver), while the mount moves from the Park on; --park-rest-ms: the
+// asynchronous park rests N ms half-way (between its axes);
+// --park-reported-late-ms: AtPark set N ms after the mount stopped at its
+// park place; --park-place-at-once 1: the declination read is the park
+// place from the Park on.
 //
 // It prints "port N" once it listens, then one line per request as it comes
 // in ("in") and as it is carried out ("done"), stamped with the
@@ -73,7 +78,8 @@ void SetParkDelay(AlpacaState& s, int delayMs) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int parkMs = 0, parkDelayMs = 0, delayMs = 0, parkSlewingFromMs = 0;
+  int parkMs = 0, parkDelayMs = 0, delayMs = 0, parkSlewingFromMs = 0, parkRestMs = 0, parkReportedLateMs = 0;
+  bool parkPlaceAtOnce = false;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
     const int value = args.at(i + 1).toInt();
@@ -85,6 +91,12 @@ int main(int argc, char** argv) {
       delayMs = value;
     } else if (args.at(i) == QStringLiteral("--park-slewing-from-ms")) {
       parkSlewingFromMs = value;
+    } else if (args.at(i) == QStringLiteral("--park-rest-ms")) {
+      parkRestMs = value;
+    } else if (args.at(i) == QStringLiteral("--park-reported-late-ms")) {
+      parkReportedLateMs = value;
+    } else if (args.at(i) == QStringLiteral("--park-place-at-once")) {
+      parkPlaceAtOnce = value != 0;
     } else {
       std::fprintf(stderr, "unknown switch %s\n", qPrintable(args.at(i)));
       return 2;
@@ -98,6 +110,9 @@ int main(int argc, char** argv) {
   sim.With([&](AlpacaState& s) {
     s.scope.parkMs = parkMs;
     s.scope.parkSlewingFromMs = parkSlewingFromMs;
+    s.scope.parkRestMs = parkRestMs;
+    s.scope.parkReportedLateMs = parkReportedLateMs;
+    s.scope.parkPlaceAtOnce = parkPlaceAtOnce;
     s.scope.declination = 20;
     s.scope.rightAscension = 5;
     s.scope.axisRates[0] = {{0.0, 2.0}};

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -264,13 +265,21 @@ bool AlpacaSimulator::SlewingNow() {
   auto& s = state_.scope;
   const int64_t now = NowMs();
   if (parkEndsMs_ >= 0 && now >= parkEndsMs_) {
+    if (!s.parkNeverReported) parkReportedAtMs_ = parkEndsMs_ + s.parkReportedLateMs;
     parkEndsMs_ = -1;
-    s.atPark = !s.parkNeverReported;
     s.declination = s.parkDeclination;
+  }
+  if (parkReportedAtMs_ >= 0 && now >= parkReportedAtMs_) {
+    parkReportedAtMs_ = -1;
+    s.atPark = true;
   }
   bool parkSlewing = false;
   if (parkEndsMs_ >= 0) {
-    const double done = static_cast<double>(now - parkStartMs_) / static_cast<double>(parkEndsMs_ - parkStartMs_);
+    // The time the mount has moved, its rest half-way left out.
+    const int64_t half = s.parkMs / 2;
+    int64_t moved = now - parkStartMs_;
+    if (moved > half) moved = std::max(half, moved - s.parkRestMs);
+    const double done = static_cast<double>(moved) / static_cast<double>(s.parkMs);
     s.declination = parkFromDeclination_ + (s.parkDeclination - parkFromDeclination_) * done;
     parkSlewing = s.parkSlewingFromMs >= 0 && now - parkStartMs_ >= s.parkSlewingFromMs;
   }
@@ -290,6 +299,7 @@ void AlpacaSimulator::AbortSlewFromAnotherClient() {
   s.slewing = false;
   s.axisRate = {0, 0};
   parkEndsMs_ = -1;
+  parkReportedAtMs_ = -1;
 }
 
 bool AlpacaSimulator::Slewing() {
@@ -301,6 +311,7 @@ void AlpacaSimulator::Restart() {
   std::lock_guard<std::mutex> lock(mutex_);
   state_ = AlpacaState{};
   parkEndsMs_ = -1;
+  parkReportedAtMs_ = -1;
   slowDownEndsMs_ = 0;
   ++mount_;
   answersDue_ = 0;
@@ -446,7 +457,11 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (member == QStringLiteral("canslewasync")) return ok(s.canSlewAsync);
     if (member == QStringLiteral("slewing")) return ok(SlewingNow());
     if (member == QStringLiteral("rightascension")) return SlewingNow(), ok(s.rightAscension);
-    if (member == QStringLiteral("declination")) return SlewingNow(), ok(s.declination);
+    if (member == QStringLiteral("declination")) {
+      SlewingNow();
+      const bool parking = parkEndsMs_ >= 0 || parkReportedAtMs_ >= 0;
+      return ok(parking && s.parkPlaceAtOnce ? s.parkDeclination : s.declination);
+    }
     if (member == QStringLiteral("siderealtime")) return ok(s.siderealTime);
     if (member == QStringLiteral("utcdate")) return ok(s.utcDate);
     if (member == QStringLiteral("sitelatitude")) return ok(s.siteLatitude);
@@ -494,7 +509,8 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     s.tracking = false;
     if (s.parkMs > 0) {
       parkStartMs_ = NowMs();
-      parkEndsMs_ = parkStartMs_ + s.parkMs;
+      parkEndsMs_ = parkStartMs_ + s.parkMs + s.parkRestMs;
+      parkReportedAtMs_ = -1;
       parkFromDeclination_ = s.declination;
     } else {
       s.atPark = true;
@@ -510,6 +526,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     SlewingNow();  // the declination the abort catches
     s.slewing = false;
     parkEndsMs_ = -1;
+    parkReportedAtMs_ = -1;
     return ok();
   }
   if (member == QStringLiteral("synctocoordinates") || member == QStringLiteral("slewtocoordinates") ||

@@ -74,6 +74,16 @@ struct AlpacaScopeState {
   // catches it.
   int parkSlewingFromMs = 0;
   double parkDeclination = 60;
+  // A mount that rests inside its park: half-way (between its axes) it
+  // stands still this long, its place unchanged, the park's time longer by
+  // as much.
+  int parkRestMs = 0;
+  // A driver that sets AtPark this long after the mount stopped at its park
+  // place (at rest, Slewing false meanwhile).
+  int parkReportedLateMs = 0;
+  // A driver that reports the park place as the mount's declination from
+  // the Park on, while the mount still moves there.
+  bool parkPlaceAtOnce = false;
   // After an axis stop, Slewing still reads true this long (the mount
   // slowing down).
   int slowDownMs = 0;
@@ -241,6 +251,7 @@ class AlpacaSimulator {
   uint64_t mount_ = 0;
   int answersDue_ = 0;  // answers of this mount still to come
   int64_t parkEndsMs_ = -1;     // an asynchronous park under way ends then
+  int64_t parkReportedAtMs_ = -1;  // AtPark turns true then (a driver that sets it late)
   int64_t parkStartMs_ = 0;     // and was sent then,
   double parkFromDeclination_ = 0;  // from this declination
   int64_t slowDownEndsMs_ = 0;  // the mount slows down until then
