@@ -194,6 +194,8 @@ struct AscomState {
   // motion the light still follows AtPark (a mount resting inside its park,
   // a driver that sets AtPark late).
   bool parkLightFollows = false;
+  // Not asked again before then (steady clock, milliseconds).
+  qint64 parkFollowReadAfterMs = 0;
   // The park's notice (5773) while it stands: a stop given then cancels the
   // park, and the notice says so.
   std::weak_ptr<System::BoxText> parkNotice;

@@ -28,6 +28,9 @@ using platform::ascom::AlpacaError;
 
 // How often the mount parking on its own is asked whether it has ended.
 constexpr int kParkReadEveryMs = 500;
+// Once the watch has let the park go, the pause between two reads of AtPark:
+// on a slow mount the position reads get their turns between them.
+constexpr int kParkFollowPauseMs = 2000;
 
 bool ParkOvertaken() { return TelescopeSequence().StopsGiven() != State().stopsAtPark; }
 
@@ -264,6 +267,7 @@ void ReadWhetherParked() {
           ParkEnded(false);
           ParkColour(kUnparkedColour);
           s.parkLightFollows = true;
+          s.parkFollowReadAfterMs = SteadyMs() + kParkFollowPauseMs;
         }
       });
   // Position reads and commands go ahead of it; no stop cancels it.
@@ -285,6 +289,7 @@ void ReadWhetherParkedSince() {
   auto parked = std::make_shared<bool>(false);
   TellingCommand told = Telling([parked](Unit& u) { return ReadAtPark(u, parked); }, {}, [parked](int16_t) {
     State().parkReadPending = false;
+    State().parkFollowReadAfterMs = SteadyMs() + kParkFollowPauseMs;
     if (!*parked || !LightFollowsAtPark()) return;
     State().parkLightFollows = false;
     ParkColour(kParkedColour);
@@ -301,7 +306,7 @@ QTimer& ParkWatch() {
       if (!ParkUnderWay()) {
         if (!LightFollowsAtPark()) {
           t->stop();
-        } else if (!s.parkReadPending) {
+        } else if (!s.parkReadPending && SteadyMs() >= s.parkFollowReadAfterMs) {
           ReadWhetherParkedSince();
         }
         return;

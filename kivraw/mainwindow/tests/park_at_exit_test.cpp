@@ -23,6 +23,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@
 #include "support/AlpacaSimulator.h"
 #include "telescope/Ascom.h"
 #include "telescope/AscomPark.h"
+#include "telescope/AscomSequence.h"
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcLink.h"
@@ -210,6 +212,7 @@ class ParkAtExitTest : public mainwindowtest::MainWindowFixture {
   void TearDown() override {
     MainWindowFixture::TearDown();
     platform::ascom::CallTimeouts() = saved_;
+    Ascom::TimeoutsOfRequests() = {};
   }
   bool Received(const QString& request) {
     return sim.With([&](AlpacaState& s) { return s.received.contains(request); });
@@ -947,9 +950,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParkRestTest, testing::ValuesIn(kRestCases),
 // the end's one bound. The end tells that the mount is not parked (the park
 // goes on) and no stop not confirmed: it sent none but the focuser's halt,
 // which the focuser answered. The driver's Slewing never covers the park, so
-// that the watch reads the mount's place too; where the row holds the
-// watch's AtPark from the signal on, a read is under way, whatever the
-// machine's speed, when the park's share ends.
+// that the watch reads the mount's place too (four reads in a row, 16 s on
+// a 4-s server). Where the row holds the watch's AtPark from the signal on,
+// that read given a time-out past the end's bound, a read is under way when
+// the park's share ends, whatever the machine's speed.
 struct SlowLogoutCase {
   const char* name;
   int replyDelayMs;   // every reply this late from the press on Park/Unpark on
@@ -994,7 +998,13 @@ TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
           thc.cmdParkUnpark->click();
         });
         steps.Then([&] { return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs; }, [&] {
-          if (c.atParkHeld) sim.Hold(QStringLiteral("GET telescope/atpark"));
+          if (c.atParkHeld) {
+            sim.Hold(QStringLiteral("GET telescope/atpark"));
+            Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+              if (request != QStringLiteral("GET telescope/atpark")) return std::nullopt;
+              return platform::ascom::Timeouts{kUnreachedTimeouts.normalMs, kUnreachedTimeouts.longMs};
+            };
+          }
           oneBoundMs = Ascom::SignalEndBoundMs();
           sinceSignal.start();
           ::raise(c.signal);
