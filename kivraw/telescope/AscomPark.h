@@ -57,7 +57,9 @@ void ParkSuperseded();
 // has ended when AtPark reads true; it has stopped short only when the mount
 // is at rest and not parked: Slewing not true, and its place unchanged from
 // read to read, for kParkAtRestMs. A place that cannot be read leaves the
-// park followed.
+// park followed. A park so let go of may still end (a mount resting between
+// its axes, a driver that sets AtPark late): until the program's next
+// motion the light follows AtPark, read every few seconds.
 constexpr int kParkAtRestMs = 3000;
 // A mount at rest moves less than this between two reads (degrees): a park
 // moves it far more in half a second, and the sidereal drift of a mount
@@ -81,14 +83,15 @@ constexpr int kParkReadFailuresAtEnd = 3;
 // it still waits behind the stops), the event loop running with no input of
 // the user's but the hand controller's red stop (which cancels the park),
 // until the mount reports it parked, or at rest without being parked, or
-// its answers keep failing; at most the park's own time-out. At a signal
+// its answers keep failing, or the contact with it is told lost; at most
+// the park's own time-out. At a signal
 // (`signalEnd` set, or set here when one comes meanwhile: the end's one
 // bound, SignalEndBoundMs from the signal) it waits only as long as that
 // bound leaves once the Disconnect's share is kept. `waiting` hears the
 // message that says the program waits, once, if there is a park to wait
 // for. A park sent that has not ended by then goes on without the program:
-// nothing stops it, and a synchronous call still waiting is let go of; one
-// whose request still waits behind its stops is never sent.
+// nothing stops it, and a synchronous call or a read still waiting is let
+// go of; one whose request still waits behind its stops is never sent.
 ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t message)>& waiting, QDeadlineTimer& signalEnd);
 
 // At a connection, the mount reported not parked: if a Disconnect let go of

@@ -957,7 +957,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParkRestTest, testing::ValuesIn(kRestCases),
 struct SlowLogoutCase {
   const char* name;
   int replyDelayMs;   // every reply this late from the press on Park/Unpark on
-  int timeoutMs;      // an ordinary request's time-out from then on
+  int timeoutMs;      // an ordinary request's time-out from the signal on
   int signal;         // SIGTERM or SIGHUP
   int afterOkMs;      // the signal this long after the OK on the park's notice
   bool focuser;
@@ -993,7 +993,6 @@ TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
       [&](Steps& steps, Steps&, fmMainWindow&, fmThc& thc) {
         steps.Then([] { return true; }, [&] {
           sim.With([&c](AlpacaState& s) { s.everyReplyDelayMs = c.replyDelayMs; });
-          platform::ascom::CallTimeouts() = {c.timeoutMs, kUnreachedTimeouts.longMs};
           parkSink_.onNotice = [&sinceOk] { sinceOk.start(); };
           thc.cmdParkUnpark->click();
         });
@@ -1005,6 +1004,9 @@ TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
               return platform::ascom::Timeouts{kUnreachedTimeouts.normalMs, kUnreachedTimeouts.longMs};
             };
           }
+          // The row's time-outs from the signal on: the end's bound follows
+          // them, and the press and the park went out unhurried.
+          platform::ascom::CallTimeouts() = {c.timeoutMs, kUnreachedTimeouts.longMs};
           oneBoundMs = Ascom::SignalEndBoundMs();
           sinceSignal.start();
           ::raise(c.signal);
