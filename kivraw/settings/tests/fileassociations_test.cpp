@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <map>
-#include <vector>
 
 #include "platform/testsupport/FullFileSystem.h"
 #include "settings/FileAssociations.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "testsupport/RecordedBoxes.h"
 
 namespace {
 
@@ -115,15 +115,6 @@ TEST_F(AssociationsTest, TypeTakenByAnotherProgramIsNotOursAndIsLeftAlone) {
   EXPECT_FALSE(dialog.lstAssociations->item(0)->isSelected());
 }
 
-class AssociationBoxes : public System::MessageSink {
- public:
-  System::Answer Show(const System::MessageBox& box) override {
-    boxes.push_back(box);
-    return System::Answer::Ok;
-  }
-  std::vector<System::MessageBox> boxes;
-};
-
 // OK on a full home: the first file not written is told with its reason,
 // every file stays as it was, and the dialog stays open, the associations
 // not being as chosen.
@@ -158,14 +149,12 @@ TEST_F(AssociationsTest, AFullHomeIsToldAndKeepsEveryFile) {
     }
     ASSERT_TRUE(disc.Fill());
 
-    AssociationBoxes sink;
-    System::MessageSink* previous = System::SetMessageSink(&sink);
+    testsupport::RecordedBoxes sink;
     fmFileAssociations dialog;
     dialog.show();
     dialog.FormActivate();
     dialog.lstAssociations->item(0)->setSelected(true);  // .ccf
     dialog.cmdOKClick();
-    System::SetMessageSink(previous);
 
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].text,
