@@ -48,6 +48,27 @@ QString LockCause(const reg::Store& store) {
   return cause + QString::fromLocal8Bit(std::strerror(lock.error));
 }
 
+// Why the key was not changed (a line to add to the failure's box): the
+// lock not taken, the settings' folder not made, or the settings file not
+// written (a full disc), each with the file and the system's reason; empty
+// when none of them failed.
+QString Cause(const reg::Store& store) {
+  const QString lock = LockCause(store);
+  if (!lock.isEmpty()) return lock;
+  const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+  const platform::FolderFailure& folder = store.LastFolderFailure();
+  if (folder.error != 0) {
+    return QStringLiteral("\r\nThe folder of the settings could not be made:\r\n") +
+           QFile::decodeName(folder.folder.c_str()) + QStringLiteral(": ") + reason(folder.error);
+  }
+  if (store.LastWriteError() != 0) {
+    return QStringLiteral("\r\nThe settings file could not be written; it is kept as it was:\r\n") +
+           QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str()) + QStringLiteral("\r\n") +
+           reason(store.LastWriteError());
+  }
+  return {};
+}
+
 }  // namespace
 
 Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder) {
@@ -66,7 +87,7 @@ Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder
                          BoxIcon::Information});
   } else {
     out.boxes.push_back({QStringLiteral("Réinitialization"),
-                         QStringLiteral("Reinitialization has failed.") + LockCause(store), BoxIcon::Error});
+                         QStringLiteral("Reinitialization has failed.") + Cause(store), BoxIcon::Error});
   }
   return out;
 }
@@ -100,7 +121,7 @@ Outcome RestoreSettings(reg::Store& store, const std::filesystem::path& dataFold
       return out;
     default:
       out.boxes.push_back(
-          {QStringLiteral("Error"), QStringLiteral("Error while restoring.") + LockCause(store), BoxIcon::Error});
+          {QStringLiteral("Error"), QStringLiteral("Error while restoring.") + Cause(store), BoxIcon::Error});
       return out;
   }
 }

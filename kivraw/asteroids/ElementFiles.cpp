@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
 #include "helvo.h"
+#include "platform/files/WholeFile.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
@@ -181,15 +183,22 @@ QString LeftOutText(const std::vector<LeftOutRecord>& records) {
 }
 
 int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
-                 const ElementStore& store) {
+                 const ElementStore& store, const QString& named) {
   const QByteArray out = QFile::encodeName(target);
   std::vector<LeftOutRecord> leftOut;
+  errno = 0;
   const int16_t result = ExportACKivraReport(asteroids, listed, append, store.database.c_str(), out.constData(),
                                              KeepLeftOut, &leftOut);
+  // The text file's failure is told with the file the user chose and the
+  // system's reason (a full disc, a quota), as every writer tells its own.
+  const platform::WriteFailure failure{QFile::encodeName(named.isEmpty() ? target : named).toStdString(), errno};
+  const auto withReason = [&failure](int message) {
+    return Messages::Text(message) + QStringLiteral("\r\n") + platform::WriteFailureText(failure, failure.file);
+  };
   switch (result) {
     case -1: WarnElementFile(670, Messages::Text(680)); break;
-    case -2: WarnElementFile(670, Messages::Text(681)); break;
-    case -3: WarnElementFile(670, Messages::Text(5990)); break;
+    case -2: WarnElementFile(670, withReason(681)); break;
+    case -3: WarnElementFile(670, withReason(5990)); break;
     default:
       if (result > 0) WarnElementFile(670, Messages::Text(5993) + QString::number(result), System::Icon::Information);
       break;

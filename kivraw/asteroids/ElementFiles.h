@@ -69,12 +69,14 @@ QString LeftOutText(const std::vector<LeftOutRecord>& records);
 
 // Writes the records of the store's database file of one kind (`listed` 1:
 // only those not hidden) as Kivra element text to `target`, appending when
-// `append` is not 0. Failures are shown (680, 681, 5990); a name whose commas
+// `append` is not 0. Failures are shown (680, 681, 5990; the text file's
+// with `named`, the file the user chose when `target` is its temporary,
+// else `target`, and the system's reason); a name whose commas
 // became blanks is counted in an information box; records left out because
 // the element rule refuses them are named in a warning box (6036). Returns
 // the library's result: below 0 on failure, else the number of names whose
 // commas went.
 int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
-                 const ElementStore& store = ElementStore::Program());
+                 const ElementStore& store = ElementStore::Program(), const QString& named = QString());
 
 }  // namespace ToolAC

@@ -236,7 +236,8 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
   if (appending) {
     QFile old(target);
     if (!old.open(QIODevice::ReadOnly)) {
-      WarnExport(670, Messages::Text(681));
+      WarnExport(670, Messages::Text(681) + QStringLiteral("\r\n") +
+                          platform::WriteFailureText({targetPath, errno}, targetPath));
       return false;
     }
     const QByteArray bytes = old.readAll();
@@ -244,7 +245,8 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
   }
   if (!out.Complete()) return failed();
   const QString temporaryPath = QFile::decodeName(out.TemporaryName().c_str());
-  if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporaryPath) < 0) return false;
+  if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporaryPath, ElementStore::Program(), target) < 0)
+    return false;
   if (!out.Commit()) return failed();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@
 
 #include "asteroids/ACrepository.h"
 #include "asteroids/ElementFiles.h"
+#include "platform/files/WholeFile.h"
 #include "platform/net/Transfer.h"
 #include "platform/paths/Folders.h"
 #include "settings/ProgramEnd.h"
@@ -447,16 +449,19 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
       RunFailed(output, QString());
     } else {
       store.repository->Pack(store.database);
-      // The new file replaces the old one only once it is complete.
-      const QString partial = output + QStringLiteral(".part");
-      QFile::remove(partial);
-      const int16_t exported = ToolAC::ExportKivra(run.asteroids, 0, 0, partial, store);
-      std::error_code renamed;
-      if (exported >= 0 && QFile::exists(partial))
-        std::filesystem::rename(partial.toStdString(), output.toStdString(), renamed);
-      if (exported < 0 || renamed || !QFile::exists(output)) {
-        QFile::remove(partial);
-        RunFailed(output, QString());
+      // The new list replaces the old one only once it is complete, as
+      // every file the program writes: a link is followed, the file keeps
+      // its mode, a file the user may not write is kept. The export's own
+      // failure is told by its box, with the list's name and the reason.
+      const std::filesystem::path outputPath = QFile::encodeName(output).toStdString();
+      platform::WholeFile out(outputPath);
+      const bool opened = out.Open() && out.Complete();
+      const int16_t exported =
+          opened ? ToolAC::ExportKivra(run.asteroids, 0, 0, QFile::decodeName(out.TemporaryName().c_str()), store, output)
+                 : -2;
+      if (!opened || exported < 0 || !out.Commit()) {
+        out.Cancel();
+        RunFailed(output, out.Failure().error != 0 ? platform::WriteFailureReason(out.Failure(), outputPath) : QString());
       } else {
         ++written_;
         Legend(Text(5017));

@@ -185,8 +185,9 @@ void SaveBackImageList() {
   const std::optional<std::string> text = ListText();
   if (!text) return;
   platform::EnsurePrivateFolder(ProgramFolder());
-  if (!platform::WriteWholeFile(ListFile(), *text)) {
-    System::ShowMessageWithText(5116, PathText(ListFile()), -1);
+  platform::WriteFailure failure;
+  if (!platform::WriteWholeFile(ListFile(), *text, &failure)) {
+    System::ShowMessageWithText(5116, platform::WriteFailureText(failure, ListFile()), -1);
   }
 }
 

@@ -11,11 +11,15 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/System.h"
 
 namespace Associations {
 
@@ -44,10 +48,20 @@ QString ReadText(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-bool WriteText(const QString& path, const QString& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  const QByteArray bytes = text.toUtf8();
-  return platform::WriteWholeFile(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+// Writes `bytes` whole as `path` (its folder made first); on a failure,
+// `failure` tells the file and the system's reason, unless it already holds
+// an earlier one.
+bool WriteBytes(const QString& path, const QByteArray& bytes, Failure& failure) {
+  const std::filesystem::path file = QFile::encodeName(path).toStdString();
+  const bool existed = QFileInfo::exists(path);
+  platform::WriteFailure why;
+  if (platform::WriteWholeFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &why))
+    return true;
+  if (failure.text.isEmpty()) failure = {platform::WriteFailureText(why, file), existed};
+  return false;
+}
+bool WriteText(const QString& path, const QString& text, Failure& failure) {
+  return WriteBytes(path, text.toUtf8(), failure);
 }
 
 // The default application of `mimeType` in mimeapps.list, or empty.
@@ -68,7 +82,7 @@ QString DefaultOf(const QString& mimeType) {
 
 // Sets (`desktop` not empty) or removes our default line of `mimeType`;
 // every other line stays as it was.
-void SetDefault(const QString& mimeType, const QString& desktop) {
+bool SetDefault(const QString& mimeType, const QString& desktop, Failure& failure) {
   QStringList lines = ReadText(MimeAppsFile()).split(QLatin1Char('\n'));
   while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   int group = -1, existing = -1;
@@ -83,8 +97,9 @@ void SetDefault(const QString& mimeType, const QString& desktop) {
     if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) existing = i;
   }
   if (desktop.isEmpty()) {
-    if (existing < 0) return;
-    if (lines[existing].section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0).trimmed() != kDesktopFile) return;
+    if (existing < 0) return true;
+    if (lines[existing].section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0).trimmed() != kDesktopFile)
+      return true;
     lines.removeAt(existing);
   } else {
     const QString entry = mimeType + QLatin1Char('=') + desktop + QLatin1Char(';');
@@ -96,10 +111,11 @@ void SetDefault(const QString& mimeType, const QString& desktop) {
       lines << kDefaultsGroup << entry;
     }
   }
-  WriteText(MimeAppsFile(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  return WriteText(MimeAppsFile(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), failure);
 }
 
-void WriteDesktopEntry(const QString& programPath, const QString& typeName, const QString& iconPath) {
+bool WriteDesktopEntry(const QString& programPath, const QString& typeName, const QString& iconPath,
+                       Failure& failure) {
   QStringList types;
   for (const Row& r : kRows) {
     const QString t = MimeTypeOf(QString::fromLatin1(r.typeKey));
@@ -109,7 +125,7 @@ void WriteDesktopEntry(const QString& programPath, const QString& typeName, cons
                        QStringLiteral("\nExec=") + ExecLine(programPath) + QStringLiteral("\nIcon=") + iconPath +
                        QStringLiteral("\nMimeType=") + types.join(QLatin1Char(';')) +
                        QStringLiteral(";\nTerminal=false\nCategories=Education;Science;Astronomy;\n");
-  WriteText(ApplicationsFolder() + QLatin1Char('/') + kDesktopFile, text);
+  return WriteText(ApplicationsFolder() + QLatin1Char('/') + kDesktopFile, text, failure);
 }
 
 // Tells the desktop databases; arguments go as a list, never through a shell.
@@ -138,17 +154,14 @@ static void InitAssociationIcons() { Q_INIT_RESOURCE(icons); }
 
 namespace Associations {
 
-QString ProgramIconPath() {
+QString ProgramIconPath(Failure* failure) {
   InitAssociationIcons();
-  const QString folder = DataHome() + QStringLiteral("/icons/hicolor/256x256/apps");
-  const QString path = folder + QStringLiteral("/org.kivra.Kivra.png");
+  const QString path = DataHome() + QStringLiteral("/icons/hicolor/256x256/apps/org.kivra.Kivra.png");
   if (QFile::exists(path)) return path;
   QFile icon(QStringLiteral(":/icons/org.kivra.Kivra.png"));
-  if (!QDir().mkpath(folder) || !icon.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = icon.readAll();
-  if (!platform::WriteWholeFile(QFile::encodeName(path).toStdString(),
-                                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
-    return {};
+  if (!icon.open(QIODevice::ReadOnly)) return {};
+  Failure ignored;
+  if (!WriteBytes(path, icon.readAll(), failure ? *failure : ignored)) return {};
   return path;
 }
 
@@ -175,11 +188,13 @@ QString ExecLine(const QString& programPath) {
   return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
 }
 
-void AssociateFileExtension(const QString& extension, const QString& programPath, const QString& typeKey,
-                            const QString& typeName, const QString& iconPath) {
-  if (extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) || extension.isEmpty()) return;
+Failure AssociateFileExtension(const QString& extension, const QString& programPath, const QString& typeKey,
+                               const QString& typeName, const QString& iconPath) {
+  Failure failure;
+  if (extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) || extension.isEmpty())
+    return failure;
   const QString mimeType = MimeTypeOf(typeKey);
-  WriteDesktopEntry(programPath, typeName, iconPath);
+  if (!WriteDesktopEntry(programPath, typeName, iconPath, failure)) return failure;
   const QString package =
       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -187,14 +202,23 @@ void AssociateFileExtension(const QString& extension, const QString& programPath
       XmlEscaped(mimeType) + QStringLiteral("\">\n    <comment>") + XmlEscaped(typeName) +
       QStringLiteral("</comment>\n    <glob pattern=\"*.") + XmlEscaped(extension) +
       QStringLiteral("\"/>\n  </mime-type>\n</mime-info>\n");
-  WriteText(PackageFile(extension), package);
-  SetDefault(mimeType, kDesktopFile);
+  // The default goes only where the type's package was written: a default
+  // of a type the desktop does not know would name nothing.
+  if (!WriteText(PackageFile(extension), package, failure) || !SetDefault(mimeType, kDesktopFile, failure))
+    return failure;
   NotifyDesktop();
+  return failure;
 }
 
-void UnAssociateFileExtension(const QString& extension, const QString& typeKey) {
-  if (extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) || extension.isEmpty()) return;
-  QFile::remove(PackageFile(extension));
+Failure UnAssociateFileExtension(const QString& extension, const QString& typeKey) {
+  Failure failure;
+  if (extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) || extension.isEmpty())
+    return failure;
+  const QByteArray package = QFile::encodeName(PackageFile(extension));
+  if (::unlink(package.constData()) != 0 && errno != ENOENT) {
+    failure = {platform::WriteFailureText({package.toStdString(), errno}, package.toStdString()), true};
+    return failure;
+  }
   const QString mimeType = MimeTypeOf(typeKey);
   bool stillUsed = false;
   for (const Row& r : kRows) {
@@ -202,8 +226,9 @@ void UnAssociateFileExtension(const QString& extension, const QString& typeKey) 
       stillUsed = true;
     }
   }
-  if (!stillUsed) SetDefault(mimeType, QString());
+  if (!stillUsed && !SetDefault(mimeType, QString(), failure)) return failure;
   NotifyDesktop();
+  return failure;
 }
 
 bool IsAssociated(const QString& extension, const QString& typeKey) {
@@ -261,19 +286,32 @@ void fmFileAssociations::FormActivate() {
   lstAssociations->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
+namespace {
+// The file that was there is kept as it was / a new file not written.
+constexpr int16_t kFileKeptMessage = 6010;
+constexpr int16_t kFileNotWrittenMessage = 5959;
+}  // namespace
+
 void fmFileAssociations::cmdOKClick() {
   const QString program = QCoreApplication::applicationFilePath();
-  const QString folder = QCoreApplication::applicationDirPath();
-  for (int i = 0; i < static_cast<int>(Associations::kRows.size()); ++i) {
+  Associations::Failure failure;
+  for (int i = 0; i < static_cast<int>(Associations::kRows.size()) && failure.text.isEmpty(); ++i) {
     const Associations::Row& r = Associations::kRows[static_cast<size_t>(i)];
     const QString ext = QString::fromLatin1(r.extension), key = QString::fromLatin1(r.typeKey);
     if (lstAssociations->item(i)->isSelected()) {
       // The icon the entry names must exist: the program's own, kept among the user's icons.
-      Associations::AssociateFileExtension(ext, program, key, QStringLiteral("Kivra Planetarium"),
-                                           Associations::ProgramIconPath());
+      const QString icon = Associations::ProgramIconPath(&failure);
+      if (failure.text.isEmpty())
+        failure = Associations::AssociateFileExtension(ext, program, key, QStringLiteral("Kivra Planetarium"), icon);
     } else if (Associations::IsAssociated(ext, key)) {
-      Associations::UnAssociateFileExtension(ext, key);
+      failure = Associations::UnAssociateFileExtension(ext, key);
     }
+  }
+  // A file not written is told, and the dialog stays, so that the user
+  // sees the associations are not as chosen.
+  if (!failure.text.isEmpty()) {
+    System::ShowMessageWithText(failure.existed ? kFileKeptMessage : kFileNotWrittenMessage, failure.text, 0);
+    return;
   }
   hide();
 }

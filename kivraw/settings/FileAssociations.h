@@ -40,19 +40,30 @@ QString DataHome();
 // wants, then " %f".
 QString ExecLine(const QString& programPath);
 
+// A file of the association not written: the file and, on the next line,
+// the system's reason (or the folder that could not be made and its
+// reason); `existed` when a file was there before, kept as it was. An
+// empty text: every file was written.
+struct Failure {
+  QString text;
+  bool existed = false;
+};
+
 // Writes the association of `extension` (without point; one with a point
-// does nothing) and tells the desktop databases.
-void AssociateFileExtension(const QString& extension, const QString& programPath, const QString& typeKey,
-                            const QString& typeName, const QString& iconPath);
+// does nothing) and tells the desktop databases. Each file is written whole
+// or not at all; the first that is not ends the work and is returned.
+Failure AssociateFileExtension(const QString& extension, const QString& programPath, const QString& typeKey,
+                               const QString& typeName, const QString& iconPath);
 // Takes our association of `extension` away: its MIME package file, and our
-// default line when no other extension of ours uses the type.
-void UnAssociateFileExtension(const QString& extension, const QString& typeKey);
+// default line when no other extension of ours uses the type. The first
+// file not removed or written is returned.
+Failure UnAssociateFileExtension(const QString& extension, const QString& typeKey);
 // True when `extension` is associated with the program under `typeKey`.
 bool IsAssociated(const QString& extension, const QString& typeKey);
 // The program's icon among the user's icons (written from the program's
 // resources when missing), for the desktop entry's Icon=; empty when it
-// cannot be written.
-QString ProgramIconPath();
+// cannot be written, the reason then in `failure` (when not null and empty).
+QString ProgramIconPath(Failure* failure = nullptr);
 
 }  // namespace Associations
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -18,8 +19,28 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   std::filesystem::path folder = file.parent_path();
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
+// The longest name the folder's file system takes (NAME_MAX, 255 bytes, on
+// the usual ones).
+size_t LongestName(const std::filesystem::path& folder) {
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<size_t>(longest) : NAME_MAX;
+}
 std::string TemporaryPrefix(const std::filesystem::path& file) {
-  return "." + file.filename().string() + std::string(kTemporaryMark);
+  // The file's name is cut where the whole temporary's name would pass the
+  // system's limit, so that a file of any name the system allows can be
+  // written; the cut keeps whole UTF-8 characters. Files whose names share
+  // the cut part share the prefix: only stale temporaries of the mark's own
+  // shape are ever removed, so no file of the user's can match.
+  std::string name = file.filename().string();
+  const size_t fixed = 1 + kTemporaryMark.size() + 6;
+  const size_t longest = LongestName(FolderOf(file));
+  if (longest > fixed && name.size() + fixed > longest) {
+    size_t keep = longest - fixed;
+    for (int back = 0; back < 3 && keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80; ++back)
+      --keep;
+    name.resize(keep);
+  }
+  return "." + name + std::string(kTemporaryMark);
 }
 }  // namespace
 
@@ -131,14 +152,23 @@ bool WholeFile::Open() {
   // The first file of a new account finds its folder made.
   FolderFailure folder;
   if (!EnsureFolderOf(target_, folder)) return Fail(folder.folder, folder.error);
+  // The rename would replace a file whatever its own mode: a file the user
+  // may not write (made read-only to keep it) is refused here, as an editor
+  // refuses it. The effective ids decide, as they do for open(2).
+  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    return Fail(target_, errno);
   // A write cut short by a kill or a power cut leaves its temporary behind.
   // Those of earlier writes go now; one touched in the last minute may
   // belong to another process writing the same file at this moment.
   RemoveStaleTemporaries(target_, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge);
   fd_ = CreateTemporary(target_, access_, temporary_);
   if (fd_ < 0) {
+    const int error = errno;
     temporary_.clear();
-    return Fail(target_, errno);
+    // The file may be written but its folder takes no new file: the folder
+    // is the one to change, and the failure names it.
+    const bool folderRefused = error == EACCES || error == EPERM || error == EROFS;
+    return Fail(folderRefused ? FolderOf(target_) : target_, error);
   }
   struct stat old {};
   if (access_ == FileAccess::KeepTarget && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&

@@ -43,7 +43,8 @@ enum class FileAccess { KeepTarget, UserOnly };
 // WholeFile destroyed or cancelled before its commit leaves the file as it
 // was. The folder of the file is made first when missing (EnsureFolderOf).
 // A symbolic link is followed: its target is replaced and the link stays.
-// Not for two threads at once.
+// A file the user may not write is not replaced (EACCES, the file named); a
+// folder that takes no new file is named itself. Not for two threads at once.
 class WholeFile {
  public:
   // What writes the temporary's bytes: write(2), or a test's stand-in for a
@@ -110,7 +111,10 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file);
 // full disc (ENOSPC), leaving the file as it was. An empty function ends it.
 void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
 // The pattern of every temporary written beside `file` on its way
-// to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder. The mark
+// to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder, the name
+// cut (at a whole UTF-8 character) where the whole would pass the longest
+// name the folder's file system takes, so that every name it allows is
+// written. The mark
 // is the program's own, so that the clean-up below can never take a file
 // the user keeps beside it ("helvo.ac.backup", "helvo.ac.131226").
 inline constexpr std::string_view kTemporaryMark = ".kivra-tmp-";

@@ -13,6 +13,7 @@
 #include "platform/session/RunningMark.h"
 #include "platform/tests/support/LockHolder.h"
 #include "platform/tests/support/NfsLockRule.h"
+#include "platform/testsupport/FullFileSystem.h"
 #include "platform/testsupport/OffscreenScreen.h"
 
 #include <QFont>
@@ -182,6 +183,40 @@ TEST_F(ResetTest, EraseAndRestoreUnderTheNfsLockRule) {
       EXPECT_EQ(ReadAll(Hive()), before);
       EXPECT_EQ(out.boxes[0].text.toStdString(), (QString::fromUtf8(c.told) + cause).toStdString());
     }
+  }
+}
+
+// On a full disc neither changes the settings file, and the box says which
+// file was not written and the system's reason.
+TEST_F(ResetTest, AFullDiscIsToldWithTheFileAndItsReason) {
+  struct Case {
+    const char* name;
+    Reset::Outcome (*run)(reg::Store&, const std::filesystem::path&);
+    const char* failed;  // the box's first line
+  };
+  const Case kCases[] = {
+      {"erase", Reset::EraseSettings, "Reinitialization has failed."},
+      {"restore", Reset::RestoreSettings, "Error while restoring."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    platform::testsupport::FullFileSystem disc(256 * 1024, dir_ / "registry");
+    if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+    ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "1"}}),
+              reg::Status::Ok);
+    ASSERT_EQ(store_->SaveKey(reg::Hive::LocalMachine, Reset::kKeyPath, dir_ / "data" / "kivra.rpf"), reg::Status::Ok);
+    ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath,
+                                {{"Display_stars", reg::kTypeString, "0"}, {"Grid_displayed", reg::kTypeString, "1"}}),
+              reg::Status::Ok);
+    const std::string before = ReadAll(Hive());
+    ASSERT_TRUE(disc.Fill());
+    const Reset::Outcome out = c.run(*store_, dir_ / "data");
+    EXPECT_FALSE(out.succeeded);
+    ASSERT_EQ(out.boxes.size(), 1u);
+    EXPECT_EQ(out.boxes[0].text.toStdString(),
+              std::string(c.failed) + "\r\nThe settings file could not be written; it is kept as it was:\r\n" +
+                  Hive().string() + "\r\nNo space left on device");
+    EXPECT_EQ(ReadAll(Hive()), before);
   }
 }
 

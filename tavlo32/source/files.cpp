@@ -65,6 +65,32 @@ void RemoveStaleTemporaries(const std::string& folder, time_t writeStart) {
   closedir(dir);
 }
 
+// The file a write of `path` replaces: `path`, or the final target when it
+// is a symbolic link (a dangling link's target too), so that the link stays
+// and the file it names gets the new picture. False when the target's path
+// does not fit.
+bool FollowLinks(const char* path, char (&target)[kMaxOutPath]) {
+  std::string at = path;
+  for (int hop = 0;; ++hop) {
+    struct stat info {};
+    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    // As many links as the kernel follows; a loop is written as itself.
+    if (hop == 40) {
+      at = path;
+      break;
+    }
+    char next[kMaxOutPath];
+    const ssize_t length = readlink(at.c_str(), next, sizeof next);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof next) break;
+    const std::string named(next, static_cast<size_t>(length));
+    const size_t slash = at.rfind('/');
+    at = named[0] == '/' || slash == std::string::npos ? named : at.substr(0, slash + 1) + named;
+  }
+  if (at.size() >= kMaxOutPath) return false;
+  std::memcpy(target, at.c_str(), at.size() + 1);
+  return true;
+}
+
 }  // namespace
 
 bool OutOpen(OutFile* out, const char* path) {
@@ -75,19 +101,27 @@ bool OutOpen(OutFile* out, const char* path) {
     NoteFileError(ENOENT);
     return false;
   }
-  const size_t length = std::strlen(path);
-  if (length >= kMaxOutPath) {
+  if (std::strlen(path) >= kMaxOutPath || !FollowLinks(path, out->finalPath)) {
+    out->finalPath[0] = '\0';
     NoteFileError(ENAMETOOLONG);
     return false;
   }
-  std::memcpy(out->finalPath, path, length + 1);
+  // The rename would replace a file whatever its own mode: a file the user
+  // may not write (made read-only to keep it) is refused, as an editor
+  // refuses it. The effective ids decide, as they do for open(2).
+  if (faccessat(AT_FDCWD, out->finalPath, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    NoteFileError(errno);
+    out->finalPath[0] = '\0';
+    return false;
+  }
 
   // The temporary file sits in the target's folder so that the rename stays
   // on one file system.
-  const char* slash = std::strrchr(path, '/');
-  const size_t folderLength = slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
-  RemoveStaleTemporaries(std::string(path, folderLength), time(nullptr));
-  std::memcpy(out->tempPath, path, folderLength);
+  const char* target = out->finalPath;
+  const char* slash = std::strrchr(target, '/');
+  const size_t folderLength = slash == nullptr ? 0 : static_cast<size_t>(slash - target) + 1;
+  RemoveStaleTemporaries(std::string(target, folderLength), time(nullptr));
+  std::memcpy(out->tempPath, target, folderLength);
   std::memcpy(out->tempPath + folderLength, kTempPattern, sizeof kTempPattern);
 
   const int fd = mkstemp(out->tempPath);
@@ -96,10 +130,24 @@ bool OutOpen(OutFile* out, const char* path) {
     out->tempPath[0] = '\0';
     return false;
   }
-  // mkstemp creates 0600; an image file gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // mkstemp creates 0600; the picture keeps the mode of the file it
+  // replaces (a user's 0600 stays 0600), a new one gets the usual mode.
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(target, &old) == 0 && S_ISREG(old.st_mode)) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (fchmod(fd, mode) != 0) {
+    NoteFileError(errno);
+    close(fd);
+    unlink(out->tempPath);
+    out->tempPath[0] = '\0';
+    return false;
+  }
   out->file = fdopen(fd, "wb");
   if (out->file == nullptr) {
     NoteFileError(errno);

@@ -61,7 +61,10 @@ struct OutFile {
 };
 
 // Creates the temporary file in the folder of `path`; false when the path is
-// too long or the file cannot be created (nothing is left behind then).
+// too long or the file cannot be created (nothing is left behind then). A
+// symbolic link is followed: the file it names is replaced and the link
+// stays. The new file keeps the mode of the file it replaces; a file the
+// user may not write is refused (EACCES), left as it was.
 // Temporary files of earlier writes that were cut short (a kill, a full
 // disc) in that folder are removed first.
 bool OutOpen(OutFile* out, const char* path);

@@ -1,5 +1,7 @@
 // 8-bit palette BMP rendering: palettes, index mapping, file layout.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "bmp.h"
 #include "support/test_files.h"
 #include "tavlo32.h"
+#include "UnprivilegedUser.h"
 
 namespace {
 
@@ -160,6 +163,88 @@ TEST(Savebmp, Failures) {
   ImageFileInfo noFolder = BmpInfo(dir.File("none/x.bmp"), 1, 1, 0, 10, 1);
   EXPECT_EQ(savebmp(&noFolder, &pixel), ImageStatusCannotWrite);
   EXPECT_EQ(tavlotest::ListFolder(dir.path()), std::vector<std::string>{"equal.bmp"});
+}
+
+// The file a BMP replaces, as every writer of the program replaces one: a
+// symbolic link is followed (the file it names gets the new picture, the
+// link stays), the file keeps its mode, and a file or folder the user may
+// not write is refused with the system's reason, the file kept. As an
+// ordinary user (root may write any file).
+TEST(Savebmp, ReplacesTheLinkedFileKeepsItsModeAndRefusesWhatTheUserMayNotWrite) {
+  enum class Before { Nothing, File, LinkToFile, DanglingLink };
+  struct Case {
+    const char* name;
+    Before before;
+    mode_t fileMode;    // of the file before (or, for none, the mode expected)
+    mode_t folderMode;
+    int16_t status;
+    int error;          // TavloLastWriteError() on a refusal
+  };
+  const mode_t mask = umask(022);
+  const Case cases[] = {
+      {"over a link: the linked file replaced, the link kept", Before::LinkToFile, 0644, 0755, ImageStatusOk, 0},
+      {"over a dangling link: its file made, the link kept", Before::DanglingLink, 0644, 0755, ImageStatusOk, 0},
+      {"over a 0600 file: it stays 0600", Before::File, 0600, 0755, ImageStatusOk, 0},
+      {"over a 0640 file through a link", Before::LinkToFile, 0640, 0755, ImageStatusOk, 0},
+      {"a new file: the umask's mode", Before::Nothing, 0644, 0755, ImageStatusOk, 0},
+      {"over a read-only file: refused, kept", Before::File, 0444, 0755, ImageStatusCannotWrite, EACCES},
+      {"over a read-only file through a link", Before::LinkToFile, 0444, 0755, ImageStatusCannotWrite, EACCES},
+      {"a folder that takes no new file", Before::File, 0644, 0555, ImageStatusCannotWrite, EACCES},
+  };
+  const std::vector<int16_t> pixels = {0, 50, 100, 150};
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string pictures = dir.File("pictures"), file = pictures + "/m31.bmp";
+    ASSERT_EQ(mkdir(pictures.c_str(), 0755), 0);
+    const bool linked = c.before == Before::LinkToFile || c.before == Before::DanglingLink;
+    const std::string written = linked ? dir.File("latest.bmp") : file;
+    if (c.before == Before::File || c.before == Before::LinkToFile) tavlotest::WriteBytes(file, old);
+    if (linked) {
+      ASSERT_EQ(symlink("pictures/m31.bmp", written.c_str()), 0);
+    }
+    for (const std::string& p : {dir.path(), pictures, file, written}) {
+      struct stat entry {};
+      if (lstat(p.c_str(), &entry) == 0) {
+        ASSERT_TRUE(kivratest::AsUnprivilegedUser::Own(p));
+      }
+    }
+    if (tavlotest::FileExists(file)) {
+      ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+    }
+    ASSERT_EQ(chmod(pictures.c_str(), c.folderMode), 0);
+
+    ImageFileInfo info = BmpInfo(written, 2, 2, 0, 150, 1);
+    int16_t status = 0;
+    int error = 0;
+    {
+      kivratest::AsUnprivilegedUser user;
+      ASSERT_TRUE(user.Ready());
+      status = savebmp(&info, pixels.data());
+      error = TavloLastWriteError();
+    }
+    chmod(pictures.c_str(), 0755);
+    EXPECT_EQ(status, c.status);
+    struct stat st {};
+    if (c.status == ImageStatusOk) {
+      const std::vector<uint8_t> b = tavlotest::ReadBytes(file);
+      ASSERT_GE(b.size(), size_t{2});
+      EXPECT_EQ(b[0], 'B');
+      EXPECT_EQ(b[1], 'M');
+      ASSERT_EQ(stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+    } else {
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(tavlotest::ReadBytes(file), old);
+      ASSERT_EQ(stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+    }
+    ASSERT_EQ(lstat(written.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), linked) << "a link stays a link";
+    EXPECT_EQ(tavlotest::ListFolder(pictures), std::vector<std::string>{"m31.bmp"}) << "no temporary stays";
+  }
+  umask(mask);
 }
 
 // The pixel rows of a written BMP, each cut to the image width.

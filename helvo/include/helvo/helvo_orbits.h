@@ -158,7 +158,8 @@ HELVO_EXPORT int16_t ParseACRecords(int16_t format, int16_t kind, const char* in
  * Results: n >= 0 written, n = the number of names whose commas were written
  * as blanks; -1 the AC file cannot be opened; -2 the text file cannot be
  * opened; -3 the text file cannot be written completely (disc full, I/O
- * error): what was written before stays. */
+ * error): what was written before stays. After a -2 or -3, errno holds the
+ * system's reason. */
 HELVO_EXPORT int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append,
                                    const char* acPath, const char* textPath);
 

@@ -195,7 +195,9 @@ int16_t ExportACKivraReport(int16_t asteroids, int16_t filter, int16_t append, c
   if (ac == nullptr) return -1;
   std::FILE* text = std::fopen(textPath, append != 0 ? "ab" : "wb");
   if (text == nullptr) {
+    const int error = errno;
     std::fclose(ac);
+    errno = error;
     return -2;
   }
   int32_t commaNames = 0;
@@ -227,8 +229,16 @@ int16_t ExportACKivraReport(int16_t asteroids, int16_t filter, int16_t append, c
       break;
     }
   }
+  // The first failure's reason is the one the caller is told.
+  int error = writeFailed ? errno : 0;
   std::fclose(ac);
-  if (std::fclose(text) != 0) writeFailed = true;
-  if (writeFailed) return -3;
+  if (std::fclose(text) != 0 && !writeFailed) {
+    writeFailed = true;
+    error = errno;
+  }
+  if (writeFailed) {
+    errno = error != 0 ? error : EIO;
+    return -3;
+  }
   return static_cast<int16_t>(commaNames > 32767 ? 32767 : commaNames);
 }

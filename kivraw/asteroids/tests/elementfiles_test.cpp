@@ -318,7 +318,8 @@ TEST_F(ElementFilesTest, ExportListedAndFailures) {
 
   ToolAC::ExportKivra(1, 0, 0, QStringLiteral("/dev/full"), Store());
   ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5990));
+  // The file and the system's reason.
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5990) + QStringLiteral("\r\n/dev/full\r\nNo space left on device"));
   EXPECT_EQ(sink.boxes[0].title, Messages::Text(670));
 
   // A comma in a name is counted.

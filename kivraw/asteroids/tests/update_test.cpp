@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <sys/stat.h>
 
 #include "NetImportSupport.h"
 #include "asteroids/ElementFiles.h"
 #include "asteroids/fmToolACupdate.h"
+#include "platform/files/WholeFile.h"
 
 namespace {
 
@@ -335,6 +337,66 @@ TEST_F(UpdateTest, ScreenshotAfterARunWithOneFailedSource) {
   EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtLegend"))->text(),
             Messages::Text(6030) + QStringLiteral("1") + Messages::Text(6031) + QStringLiteral("1"));
   EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The update's list is written as every file of the program: through a
+// symbolic link to the file it names (the link stays), in the mode the
+// file had, and a write that fails keeps the old list and tells the list
+// and the system's reason.
+TEST_F(UpdateTest, TheListIsWrittenByTheRuleOfEveryWriter) {
+  struct Case {
+    const char* name;
+    bool linked;      // ast_crit.kivra is a link to a file in another folder
+    mode_t mode;      // of the old list
+    bool fullDisc;    // the list's write meets a full disc
+  };
+  const Case cases[] = {
+      {"a 0600 list stays 0600", false, 0600, false},
+      {"a link: the linked list is written, the link stays", true, 0640, false},
+      {"a full disc: the old list kept, the reason told", false, 0644, true},
+  };
+  const QByteArray old = "the output of an earlier update\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    const fs::path kept = folder_ / "lists" / "critical.kivra";
+    const fs::path list = c.linked ? kept : out_ / "ast_crit.kivra";
+    fs::create_directories(list.parent_path());
+    WriteText(list, old.toStdString());
+    ASSERT_EQ(::chmod(list.c_str(), c.mode), 0);
+    if (c.linked) fs::create_symlink(kept, out_ / "ast_crit.kivra");
+    HttpSources(QString());
+    Param::Txt(Param::Oe_path_astcrit) = QString::fromStdString((serve_ / "crit.txt").string());
+    Param::Txt(Param::Oe_upd_sel) = QStringLiteral("0,0,0,0,1,0,0,0");
+    if (c.fullDisc) {
+      platform::SetWriteFault([](const fs::path& file) {
+        return file.filename().string().rfind("ast_crit.kivra", 0) == 0;
+      });
+    }
+    echoed_.clear();
+    sink.boxes.clear();
+    fmToolACupdate& w = Window();
+    const bool written = w.Update();
+    platform::SetWriteFault({});
+    EXPECT_EQ(written, !c.fullDisc);
+    EXPECT_EQ(actest::ReadAll(list), c.fullDisc ? old : GoldenOf(1));
+    struct stat st {};
+    ASSERT_EQ(::stat(list.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(fs::is_symlink(out_ / "ast_crit.kivra"), c.linked);
+    if (c.fullDisc) {
+      const QString output = QString::fromStdString((out_ / "ast_crit.kivra").string());
+      EXPECT_TRUE(Echoed(Messages::Text(5999) + output + QStringLiteral(" (No space left on device)")))
+          << echoed_.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(nettest::Names(out_), std::set<std::string>{"ast_crit.kivra"}) << "no temporary stays";
+    ExpectUserDatabaseUntouched();
+  }
 }
 
 }  // namespace

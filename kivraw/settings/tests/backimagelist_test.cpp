@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <filesystem>
 
+#include "platform/files/WholeFile.h"
 #include "settings/BackImageList.h"
 #include "settings/System.h"
 
@@ -111,6 +112,27 @@ TEST_F(BackimagesTest, SaveAndLoadKeepSevenDigitsAndFreeSlotsDisappear) {
   EXPECT_FLOAT_EQ(list.entries[1].dec, 1.0e-6f);
   EXPECT_EQ(list.entries[1].picFile, QStringLiteral("/x/c.pic"));
   EXPECT_TRUE(sink_.boxes.empty());
+}
+
+// A list not written is told with its file and the system's reason (a
+// full disc), and the list before stays.
+TEST_F(BackimagesTest, AListNotWrittenIsToldWithItsReason) {
+  WriteList("first;/x/a.bmp;null;1.463457;-0.0942;0.01745329;0.01308997;0.1;1\r\n");
+  const QByteArray before = ReadList();
+  auto& list = Backimages::BackImageList();
+  list.count = 1;
+  list.entries[0] = {-1, "second", "/x/b.bmp", "", 1.0f, 0.5f, 0.01f, 0.01f, 0.0f, 1};
+  platform::SetWriteFault([](const fs::path& file) { return file.filename() == "helvo.bil"; });
+  Backimages::SaveBackImageList();
+  platform::SetWriteFault({});
+  ASSERT_EQ(sink_.boxes.size(), 1u);
+  EXPECT_EQ(sink_.boxes[0].text,
+            System::ComposeMessageWithText(5116,
+                                           QFile::decodeName(Backimages::ListFile().c_str()) +
+                                               QStringLiteral("\r\nNo space left on device"),
+                                           -1)
+                .text);
+  EXPECT_EQ(ReadList(), before);
 }
 
 // The image and PIC paths are written as the file system's bytes and read

@@ -6,8 +6,14 @@
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <map>
 
+#include "platform/testsupport/FullFileSystem.h"
 #include "settings/FileAssociations.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "testsupport/RecordedBoxes.h"
 
 namespace {
 
@@ -107,6 +113,66 @@ TEST_F(AssociationsTest, TypeTakenByAnotherProgramIsNotOursAndIsLeftAlone) {
   dialog.FormActivate();
   EXPECT_TRUE(dialog.lstAssociations->item(4)->isSelected());
   EXPECT_FALSE(dialog.lstAssociations->item(0)->isSelected());
+}
+
+// OK on a full home: the first file not written is told with its reason,
+// every file stays as it was, and the dialog stays open, the associations
+// not being as chosen.
+TEST_F(AssociationsTest, AFullHomeIsToldAndKeepsEveryFile) {
+  struct Case {
+    const char* name;
+    bool before;        // an association, its icon and another program's defaults there before
+    int16_t message;    // 5959 a new file not written, 6010 the file there kept
+    const char* named;  // the file told, under the data home
+  };
+  const Case cases[] = {
+      {"a new account: the icon is the first file", false, 5959, "/icons/hicolor/256x256/apps/org.kivra.Kivra.png"},
+      {"an association before: its desktop entry kept", true, 6010, "/applications/kivraw.desktop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString home = dir_.path() + QStringLiteral("/") + QString::fromLatin1(c.before ? "before" : "new");
+    platform::testsupport::FullFileSystem disc(256 * 1024, QFile::encodeName(home).toStdString());
+    if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+    Associations::SetDataHome(home);
+    if (c.before) {
+      Associations::ProgramIconPath();
+      Associate("fits", "Kivraw.ima");
+    }
+    std::map<QString, QByteArray> kept;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(disc.Root())) {
+      if (e.is_regular_file()) {
+        QFile f(QFile::decodeName(e.path().c_str()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept[f.fileName()] = f.readAll();
+      }
+    }
+    ASSERT_TRUE(disc.Fill());
+
+    testsupport::RecordedBoxes sink;
+    fmFileAssociations dialog;
+    dialog.show();
+    dialog.FormActivate();
+    dialog.lstAssociations->item(0)->setSelected(true);  // .ccf
+    dialog.cmdOKClick();
+
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text,
+              System::ComposeMessageWithText(c.message, home + QString::fromLatin1(c.named) +
+                                                            QStringLiteral("\r\nNo space left on device"), 0)
+                  .text);
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+    for (const auto& [file, bytes] : kept) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+      EXPECT_EQ(f.readAll(), bytes) << file.toStdString();
+    }
+    size_t files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(disc.Root()))
+      if (e.is_regular_file() && e.path().filename() != ".filler") ++files;
+    EXPECT_EQ(files, kept.size()) << "no file added, no temporary left";
+    Associations::SetDataHome(dir_.path());
+  }
 }
 
 }  // namespace
