@@ -323,6 +323,91 @@ TEST_F(UserCatalogues, ByteOrderMarkHidesNothingOfTheFirstLine) {
   EXPECT_EQ(appended, 1);
 }
 
+// Catalogues as editors and tools save them: the mark of each UTF-8 file
+// joined with `cat` stood before a line inside the joined file and hid its
+// keyword (after a comment block's closing line, everything after it went
+// into a comment); Notepad's "Unicode" (UTF-16 with its mark) read as
+// nothing. Each file holds two stars and a title: both placed and found.
+TEST_F(UserCatalogues, CataloguesJoinedOrSavedAsUtf16ReadWhole) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string title = "$ \xC3\x89t\xC3\xA9\r\n";
+  const std::string vega = "\xC3\xA9toile, 18h 36m 56s, +38\xC2\xB0 47' 1\", 0.0, A, \"V\xC3\xA9ga\"\r\n";
+  const std::string sheliak = "star, 18h 50m 5s, +33\xC2\xB0 21' 46\", 3.5, B, \"Sheliak\"\r\n";
+  // UTF-16 code units as the compiler encodes the same lines.
+  const std::u16string utf16 = u"$ \u00C9t\u00E9\r\n"
+                               u"\u00E9toile, 18h 36m 56s, +38\u00B0 47' 1\", 0.0, A, \"V\u00E9ga\"\r\n"
+                               u"star, 18h 50m 5s, +33\u00B0 21' 46\", 3.5, B, \"Sheliak\"\r\n";
+  const auto bytesOf = [&](bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : utf16) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      out += bigEndian ? high : low;
+      out += bigEndian ? low : high;
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"two UTF-8 files with marks joined", bom + title + vega + bom + sheliak},
+      {"the second file opens with a comment block", bom + title + vega + bom + "% Lyra\r\n%\r\n" + sheliak},
+      {"the second file's title after a mark", bom + vega + bom + title + sheliak},
+      {"UTF-16 little-endian with its mark (Notepad's Unicode)", bytesOf(false)},
+      {"UTF-16 big-endian with its mark", bytesOf(true)},
+  };
+  helvo::ChartState().geometry.centreRa = 279.0 * kDeg;
+  helvo::ChartState().geometry.centreDec = 38.0 * kDeg;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string cat = Write("joined.txt", c.bytes);
+    EXPECT_EQ(Title(cat), "\xC9t\xE9");
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    const std::string list = List({cat});
+    EXPECT_EQ(Fill(list, &appended), 0) << message_;
+    EXPECT_EQ(appended, 2);
+    if (appended != 2) continue;
+    EXPECT_STREQ(objects_[0].name, "V\xE9ga");
+    EXPECT_STREQ(objects_[1].name, "Sheliak");
+    double ra = 0, dec = 0;
+    EXPECT_EQ(SearchUserCatalogues(list.c_str(), "sheliak", &ra, &dec), 0);
+    EXPECT_NEAR(dec, (33.0 + 21.0 / 60 + 46.0 / 3600) * kDeg, 1e-6);
+  }
+}
+
+// UTF-16 as Notepad and other programs write it, against the code units the
+// compiler gives the same text: a letter beyond the first plane in a pair,
+// and what is no UTF-16 (a lone surrogate, a last odd byte) as U+FFFD.
+TEST(UserCatalogueText, Utf16ReadsAsTheSameLettersInUtf8) {
+  struct Case {
+    const char* name;
+    std::u16string units;
+    std::string tail;  // bytes after the units
+    std::string utf8;  // reference: the Unicode code charts
+  };
+  const Case kCases[] = {
+      {"Latin and Cyrillic", u"\u00C9t\u00E9 \u0417\u043E\u0440\u044F", "", "\xC3\x89t\xC3\xA9 \xD0\x97\xD0\xBE\xD1\x80\xD1\x8F"},
+      {"a letter beyond the first plane", u"\U0001D49C", "", "\xF0\x9D\x92\x9C"},
+      {"a lone high surrogate", std::u16string(1, u'\xD835') + u"A", "", "\xEF\xBF\xBD" "A"},
+      {"a lone low surrogate", std::u16string(1, u'\xDC9C'), "", "\xEF\xBF\xBD"},
+      {"a last odd byte", u"A", "B", "A\xEF\xBF\xBD"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const bool bigEndian : {false, true}) {
+      std::string bytes;
+      for (char16_t unit : c.units) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+      }
+      EXPECT_EQ(helvo::Utf16ToUtf8(bytes + c.tail, bigEndian), c.utf8) << (bigEndian ? "big-endian" : "little-endian");
+    }
+  }
+}
+
 // The reader counts an overlong line itself; the fill and the planning file
 // used to add 1 and name the line after it.
 TEST_F(UserCatalogues, OverlongLineIsReportedAtItsOwnNumber) {
@@ -840,6 +925,13 @@ TEST_F(UserCatalogues, TextOfTheUsersOwnLanguageReadsAsWritten) {
        "\xE1\xBC\x88\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD",
        {"\xE1\xBC\x80\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1"},
        "\xE1\xBC\x88\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1"},
+      // Greek has one capital sigma for two small ones (the final one, and
+      // the one inside a word); the program lowers a typed capital to the
+      // inner one. Letters from the Unicode code charts.
+      {"Greek final sigma: found typed with either small sigma", "Names", "\xCE\x91\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1\xCF\x82", "Names", "\xCE\x91\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD",
+       {"\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1\xCF\x82", "\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1\xCF\x83"}, "\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1"},
+      {"Greek capitals: the capital sigma found as either small sigma", "Names", "\xCE\x91\xCE\x9D\xCE\x94\xCE\xA1\xCE\x9F\xCE\x9C\xCE\x88\xCE\x94\xCE\x91\xCE\xA3", "Names", "\xCE\x91\xCE\x9D\xCE\x94\xCE\xA1\xCE\x9F\xCE\x9C\xCE\x88",
+       {"\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1\xCF\x83", "\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1\xCF\x82"}, "\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1"},
       {"a degree sign in a UTF-8 name stays a degree sign",
        "\xD0\x9A\xD1\x83\xD1\x82 5\xC2\xB0", "5\xC2\xB0 \xD0\xB7\xD0\xB0",
        "\xD0\x9A\xD1\x83\xD1\x82 5\xC2\xB0", "5\xC2\xB0 \xD0\xB7\xD0\xB0",  // no Windows-1252 form

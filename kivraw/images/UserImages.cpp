@@ -25,23 +25,33 @@ bool StartsWithAsciiFolded(const QString& text, const QString& prefix) {
 
 // A drawn object's record holds 15 bytes of its name: in Windows-1252 when
 // that holds the whole name, else in UTF-8, cut between two letters (one to
-// four bytes each). A name that leaves less room than its next letter could
-// take may have been cut there.
+// four bytes each).
 constexpr qsizetype kRecordNameBytes = 15;
 
-bool MayBeCut(const QString& name) {
-  const QByteArray bytes = platform::FileTextBytes(name);
-  const QByteArray utf8 = name.toUtf8();
-  const bool utf8Letters = bytes == utf8 && utf8.size() != name.size();
-  return kRecordNameBytes - bytes.size() < (utf8Letters ? 4 : 1);
+// The name a record holds for the object named `whole`.
+QString RecordName(const QString& whole) {
+  const QByteArray bytes = platform::FileTextBytes(whole);
+  if (bytes.size() <= kRecordNameBytes) return whole;
+  // One byte a letter in Windows-1252.
+  if (bytes != whole.toUtf8()) return whole.left(kRecordNameBytes);
+  qsizetype end = kRecordNameBytes;
+  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+  return QString::fromUtf8(bytes.left(end));
 }
 
-// `file` begins with `name` and "_"; or, for a name the record may have cut,
-// with `name` and more letters (the whole name's rest) before a "_".
-bool NamesObject(const QString& file, const QString& name, bool mayBeCut) {
+// `file` begins with `name` and "_"; or with a longer name, then "_", whose
+// record holds `name` (the record cut it): "Андромеда_1.jpg" for "Андроме",
+// never "Плеяды2_1.jpg" for "Плеяды", a name no record cuts.
+bool NamesObject(const QString& file, const QString& name) {
   if (!StartsWithAsciiFolded(file, name) || file.size() <= name.size()) return false;
   if (file[name.size()] == QLatin1Char('_')) return true;
-  return mayBeCut && file.indexOf(QLatin1Char('_'), name.size() + 1) > name.size();
+  for (qsizetype end = file.indexOf(QLatin1Char('_'), name.size() + 1); end > 0;
+       end = file.indexOf(QLatin1Char('_'), end + 1)) {
+    // The longer name begins with `name`: its record holds `name` when it
+    // holds as many letters.
+    if (RecordName(file.left(end)).size() == name.size()) return true;
+  }
+  return false;
 }
 
 QString JoinPath(const QString& folder, const QString& file) {
@@ -71,11 +81,10 @@ QString DescriptionFileOf(const QString& fileName) {
 QStringList MatchingFiles(const QString& folder, const QString& name) {
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || folder.isEmpty())
     return {};
-  const bool mayBeCut = MayBeCut(name);
   QStringList found;
   const QDir dir(folder);
   for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-    if (NamesObject(file, name, mayBeCut)) found << file;
+    if (NamesObject(file, name)) found << file;
   }
   std::sort(found.begin(), found.end());
   return found;

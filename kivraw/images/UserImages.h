@@ -6,10 +6,11 @@
 // one folder (ASCII letters without regard to case), never pasted into a
 // file pattern: a name that holds a path separator matches nothing. The
 // folder is read sorted by file name, so the first file is the same on every
-// machine. A drawn object's record holds 15 bytes of its name: a name that
-// may have been cut there ("Андроме" of "Андромеда") finds the pictures
-// named after the whole name ("Андромеда_1.jpg") as well as those named
-// after the cut one ("Андроме_1.jpg", as earlier versions looked them up).
+// machine. A drawn object's record holds 15 bytes of its name: a name cut
+// there ("Андроме" of "Андромеда") finds the pictures named after the whole
+// name ("Андромеда_1.jpg") as well as those named after the cut one
+// ("Андроме_1.jpg", as earlier versions looked them up); a longer name is
+// taken only where the record cuts it to the name given.
 #pragma once
 
 #include <QString>
@@ -42,8 +43,8 @@ UserImageListRecord& UserImageList();
 int16_t ImageKindOf(const QString& fileName);
 // The description file of an image: its extension (".fits" whole) replaced by "txt".
 QString DescriptionFileOf(const QString& fileName);
-// The file names of `folder` that begin with `name` and "_" (or, for a name
-// the record may have cut, with `name`, more letters and "_"), sorted.
+// The file names of `folder` that begin with `name` and "_", or with a
+// longer name and "_" that the record cuts to `name`, sorted.
 QStringList MatchingFiles(const QString& folder, const QString& name);
 
 // -1 when the first file of the folder for `name` is an image; sets

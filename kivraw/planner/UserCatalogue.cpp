@@ -17,13 +17,15 @@ bool NamesAFile(const QByteArray& bytes) {
   return !bytes.isEmpty() && ::stat(bytes.constData(), &info) == 0;
 }
 
-// A listed path as the library reads it: as text (the file system's UTF-8,
-// or Windows-1252 of an earlier version naming the folder the system spells
-// in UTF-8), unless only its bytes as they are name a file.
+// A listed path as the library reads it: its bytes as they are, unless
+// they are Windows-1252 of an earlier version naming a folder the system
+// spells in UTF-8 (only the text names a file). A file that is missing at
+// the moment (a drive not plugged in) keeps its bytes: rewritten as text
+// they would name another file once the drive is back.
 Entry ListedEntry(const QByteArray& listed, bool shown) {
   Entry entry{platform::FileTextOf(listed), shown, {}};
   const QByteArray asText = QFile::encodeName(entry.path);
-  if (asText != listed && !NamesAFile(asText) && NamesAFile(listed)) entry.fileBytes = listed;
+  if (asText != listed && !(NamesAFile(asText) && !NamesAFile(listed))) entry.fileBytes = listed;
   return entry;
 }
 

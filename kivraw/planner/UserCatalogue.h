@@ -16,6 +16,7 @@ constexpr int kMaxPathBytes = PATH_MAX - 1;
 // Message numbers of the list's own refusals and warnings.
 constexpr int16_t kTooManyCataloguesMessage = 6011;
 constexpr int16_t kFaultyLineMessage = 6012;
+constexpr int16_t kNameNotTextMessage = 6017;
 
 struct Entry {
   QString path;  // as the user reads it
@@ -23,7 +24,7 @@ struct Entry {
   // The file system's bytes of the listed file where they are not those of
   // `path` (QFile::encodeName): a list of an earlier version naming a file
   // whose own name on disk is Windows-1252 bytes, as the library finds it
-  // too. Empty otherwise.
+  // too, whether or not the file is there at the moment. Empty otherwise.
   QByteArray fileBytes;
 };
 // The bytes naming the entry's file, to the library and the file system.

@@ -274,7 +274,14 @@ void fmUserCatalogue::cmdEditClick() {
     System::Show(box);
     return;
   }
-  if (!StartEditor(path)) System::ShowMessage(5230, -1);
+  // An editor is given a name as text: a file named by other bytes (an older
+  // list's Windows-1252 name) would be another file to it, opened empty.
+  const QString fileText = QFile::decodeName(file);
+  if (QFile::encodeName(fileText) != file) {
+    System::ShowMessageWithText(kNameNotTextMessage, path, 0);
+    return;
+  }
+  if (!StartEditor(fileText)) System::ShowMessage(5230, -1);
 }
 
 void fmUserCatalogue::lstFilesClick() {

@@ -143,7 +143,7 @@ void LoadBackImageList() {
   BackImageList().count = 0;
   QFile file(PathText(ListFile()));
   if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray all = file.readAll();
+  const QByteArray all = platform::WithoutUtf8Mark(file.readAll());
   file.close();
   QList<QByteArray> lines = all.split('\n');
   // The last piece after a final line end is not a line.

@@ -67,7 +67,7 @@ bool CopyAtomically(const QString& from, const QString& to) {
 // the list names, nothing is read or written outside that folder.
 QByteArray ConfinedList(const QByteArray& bytes, const QString& folder) {
   QByteArray out;
-  QList<QByteArray> lines = bytes.split('\n');
+  QList<QByteArray> lines = platform::WithoutUtf8Mark(bytes).split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   for (QByteArray raw : lines) {
     if (raw.endsWith('\r')) raw.chop(1);
@@ -111,7 +111,7 @@ bool IsPlainName(const QString& name) {
 
 ConfigParse ParseConfigText(const QByteArray& bytes) {
   ConfigParse result;
-  QList<QByteArray> lines = bytes.split('\n');
+  QList<QByteArray> lines = platform::WithoutUtf8Mark(bytes).split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   int number = 0;
   for (QByteArray raw : lines) {

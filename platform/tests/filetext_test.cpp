@@ -41,4 +41,28 @@ TEST(FileLines, OneEncodingPerFileAndEveryLineReadsBack) {
   }
 }
 
+// A byte-order mark read inside a field or a path is a character of it, at
+// its start too: dropped there, a path beginning with U+FEFF named another
+// file after each read and save of the list that held it.
+TEST(FileText, AMarkAtTheStartIsACharacterOfTheText) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString text;  // reference: U+FEFF is EF BB BF in UTF-8
+  };
+  const Case kCases[] = {
+      {"one mark", "\xEF\xBB\xBF", QString(QChar(0xFEFF))},
+      {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF", QString(2, QChar(0xFEFF))},
+      {"a mark before a name", "\xEF\xBB\xBF" "M31", QChar(0xFEFF) + QStringLiteral("M31")},
+      {"a mark inside a name", "M\xEF\xBB\xBF" "31", QStringLiteral("M\uFEFF31")},
+      {"Windows-1252 letters after it stay Windows-1252", "\xEF\xBB\xBF\xE9t\xE9",
+       QStringLiteral("\u00EF\u00BB\u00BF\u00E9t\u00E9")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::FileTextOf(c.bytes).toStdU16String(), c.text.toStdU16String());
+    EXPECT_EQ(platform::FileTextOf(platform::FileTextBytes(c.text)).toStdU16String(), c.text.toStdU16String());
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/text/FileText.h"
 
+#include <QStringDecoder>
 #include <string>
 
 #include "platform/text/cp1252.h"
@@ -28,7 +29,14 @@ QByteArray FileLinesBytes(const QStringList& lines) {
 
 QString FileTextOf(QByteArrayView bytes) {
   const std::string utf8 = DecodeFileText(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // QString::fromUtf8 drops a leading U+FEFF as the encoding's mark; in a
+  // field or a path it is a character like any other, and kept.
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+QByteArray WithoutUtf8Mark(const QByteArray& file) {
+  return file.startsWith("\xEF\xBB\xBF") ? file.mid(3) : file;
 }
 
 }  // namespace platform

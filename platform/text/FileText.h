@@ -23,7 +23,14 @@ QByteArray FileLinesBytes(const QStringList& lines);
 
 // The text of a field or line read from a text file (DecodeFileText). Paths
 // written as the file system's bytes (QFile::encodeName) read back through
-// it too, and so do those of files written in Windows-1252.
+// it too, a leading U+FEFF included, and so do those of files written in
+// Windows-1252.
 QString FileTextOf(QByteArrayView bytes);
+
+// A file's bytes without the UTF-8 mark an editor may put before its first
+// line ("UTF-8 with BOM"). FileTextOf keeps a U+FEFF it reads, as a
+// character of a field or a path: a reader of a whole file drops the mark
+// first.
+QByteArray WithoutUtf8Mark(const QByteArray& file);
 
 }  // namespace platform

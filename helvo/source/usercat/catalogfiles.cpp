@@ -1,10 +1,12 @@
 #include "usercat/catalogfiles.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "filelookup.h"
 #include "textreader.h"
@@ -17,6 +19,63 @@ TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// Whether `fd` begins with a UTF-16 byte-order mark: 1 little-endian
+// (FF FE, Notepad's "Unicode"), 2 big-endian (FE FF), else 0.
+int Utf16Mark(int fd) {
+  unsigned char head[2] = {0, 0};
+  if (::pread(fd, head, 2, 0) != 2) return 0;
+  if (head[0] == 0xFF && head[1] == 0xFE) return 1;
+  if (head[0] == 0xFE && head[1] == 0xFF) return 2;
+  return 0;
+}
+
+bool ReadAll(int fd, std::string* bytes) {
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::pread(fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes->resize(done);
+  return true;
+}
+
+// A descriptor on the UTF-8 text of the UTF-16 file `fd` (after its mark),
+// in memory, positioned at its start, and its size; -1 when the file cannot
+// be read or the copy made. The readers of the catalogue format then read
+// it as any UTF-8 catalogue, lines and their numbers as in the file.
+int Utf8CopyOfUtf16(int fd, int64_t size, bool bigEndian, int64_t* copySize) {
+  constexpr int64_t kMaxUtf16Bytes = int64_t{1} << 30;
+  if (size < 2 || size > kMaxUtf16Bytes) return -1;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (!ReadAll(fd, &bytes) || bytes.size() < 2) return -1;
+  const std::string text = Utf16ToUtf8(std::string_view(bytes).substr(2), bigEndian);
+  const int copy = ::memfd_create("kivra-utf16-catalogue", MFD_CLOEXEC);
+  if (copy < 0) return -1;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(copy, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(copy);
+      return -1;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::lseek(copy, 0, SEEK_SET) != 0) {
+    ::close(copy);
+    return -1;
+  }
+  *copySize = static_cast<int64_t>(text.size());
+  return copy;
+}
+
+}  // namespace
+
 TextFile::Status TextFile::Open(const char* path) {
   const std::string resolved = path != nullptr ? ResolveFullPath(path) : std::string();
   if (resolved.empty()) return kMissing;
@@ -24,7 +83,14 @@ TextFile::Status TextFile::Open(const char* path) {
   if (fd_ < 0) return kCannotOpen;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
-  if (OpenTextReader(fd_, info.st_size, 0, 0) != 1) return kNoReader;
+  int64_t size = info.st_size;
+  if (const int mark = Utf16Mark(fd_); mark != 0) {
+    const int copy = Utf8CopyOfUtf16(fd_, size, mark == 2, &size);
+    if (copy < 0) return kNoReader;
+    ::close(fd_);
+    fd_ = copy;
+  }
+  if (OpenTextReader(fd_, size, 0, 0) != 1) return kNoReader;
   reader_ = true;
   return kOpen;
 }

@@ -23,6 +23,8 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   enum Status { kOpen, kMissing, kCannotOpen, kNoReader };
+  // A file that begins with a UTF-16 byte-order mark is read as its UTF-8
+  // text (from a copy in memory).
   Status Open(const char* path);
 
  private:

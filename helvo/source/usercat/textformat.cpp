@@ -65,8 +65,10 @@ void FoldUtf8DegreeSigns(char* line) {
   if (out != in) std::memmove(out, in, std::strlen(in) + 1);
 }
 
-// The byte-order mark an editor may put before the first line ("UTF-8 with
-// BOM"): not part of the line, whatever the line is.
+// The byte-order mark an editor puts before the first line ("UTF-8 with
+// BOM"): not part of the line, whatever the line is. Files joined with
+// `cat` carry one at the start of each file's first line, inside the joined
+// file: dropped there too.
 void DropByteOrderMark(char* line) {
   if (std::strncmp(line, "\xEF\xBB\xBF", 3) == 0) std::memmove(line, line + 3, std::strlen(line + 3) + 1);
 }
@@ -275,7 +277,7 @@ bool WalkCatalogueLines(const std::function<bool(int kind)>& onObject,
     if (read == kLineTooLong) return false;
     if (read != kLineRead) return true;
     char* line = CurrentLine();
-    if (LineCounter() == 1) DropByteOrderMark(line);
+    DropByteOrderMark(line);
     if (inComment) {
       if (line[0] == '%') inComment = false;
       continue;

@@ -325,7 +325,7 @@ int SearchCompiled(const std::string& path, const std::string& wanted, double* r
     bool hasName = false;
     if (!ReadBlockName(file, &name, &hasName)) return -1;
     if (!hasName) continue;
-    if (LowerUserText(UserTextToUtf8(name)) == wanted) {
+    if (FoldFinalSigma(LowerUserText(UserTextToUtf8(name))) == wanted) {
       matchOffset = blockOffset;
       match = j;
       break;
@@ -373,7 +373,7 @@ int SearchText(const std::string& path, const std::string& wanted, double* ra, d
       found = -1;
       return false;
     }
-    if (LowerUserText(UserTextToUtf8(o.name)) != wanted) return true;
+    if (FoldFinalSigma(LowerUserText(UserTextToUtf8(o.name))) != wanted) return true;
     *ra = o.ra;
     *dec = o.dec;
     found = 1;
@@ -461,8 +461,9 @@ int16_t SearchUserCatalogues(const char* listPath, const char* name, double* ra,
   if (status == helvo::ListStatus::kMissing) return -2;
   if (status == helvo::ListStatus::kUnreadable) return -1;
   // The name as the program gives it, in either encoding, compared letter
-  // for letter with the names as their catalogues spell them.
-  const std::string wanted = helvo::UserTextToUtf8(name);
+  // for letter with the names as their catalogues spell them (the final
+  // sigma folded on both sides).
+  const std::string wanted = helvo::FoldFinalSigma(helvo::UserTextToUtf8(name));
   for (const helvo::ListEntry& entry : entries) {
     if (!entry.shown) continue;
     if (!entry.fits) return -1;

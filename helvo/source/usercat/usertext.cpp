@@ -113,6 +113,41 @@ std::string UserTextToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string FoldFinalSigma(std::string_view utf8) {
+  // U+03C2 is CF 82 in UTF-8, U+03C3 CF 83; CF only ever leads a sequence,
+  // so no other letter holds these two bytes.
+  std::string out(utf8);
+  for (size_t at = out.find("\xCF\x82"); at != std::string::npos; at = out.find("\xCF\x82", at + 2)) out[at + 1] = '\x83';
+  return out;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto unitAt = [&](size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return bigEndian ? (first << 8) | second : (second << 8) | first;
+  };
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  size_t at = 0;
+  while (at + 1 < bytes.size()) {
+    const char32_t unit = unitAt(at);
+    at += 2;
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < bytes.size()) {
+      const char32_t low = unitAt(at);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUserTextUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        at += 2;
+        continue;
+      }
+    }
+    AppendUserTextUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+  }
+  if (at < bytes.size()) AppendUserTextUtf8(out, kReplacement);
+  return out;
+}
+
 std::string UserTextForField(std::string_view utf8, size_t capacity) {
   const size_t room = capacity == 0 ? utf8.size() : capacity - 1;
   std::string windows;

@@ -32,6 +32,17 @@ std::string UserTextForField(std::string_view utf8, size_t capacity);
 // capacity.
 void PutUserText(std::string_view utf8, char* field, size_t capacity);
 
+// The UTF-8 text with every Greek final sigma (U+03C2) made the small sigma
+// (U+03C3). Greek has one capital for both, which the toolkit lowers to the
+// small one: "ΑΝΔΡΟΜΈΔΑΣ" typed lowers to "ανδρομέδασ". A search compares
+// names and the searched text in this form, so either letter finds either.
+std::string FoldFinalSigma(std::string_view utf8);
+
+// The UTF-8 text of UTF-16 bytes (without their mark), little-endian or
+// big-endian: a catalogue saved as "Unicode" by Windows' Notepad. A lone
+// surrogate or a last odd byte becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
 // The UTF-8 text lower-cased letter by letter by Unicode's lower-case
 // mappings (lowercase_table.h), every alphabet alike, as the program's
 // toolkit lower-cases what the user types, so that a name is found

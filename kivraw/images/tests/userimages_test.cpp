@@ -52,6 +52,15 @@ TEST_F(UserImagesTest, FirstFileDecides) {
       {"a cut name's rest needs its underscore", {"Андромеда.jpg"}, "Андроме", 0},
       {"an ASCII name of 14 bytes was whole", {"Andromeda Galax_1.jpg"}, "Andromeda Gala", 0},
       {"a short name was whole", {"Вегас_1.jpg"}, "Вега", 0},
+      // A longer name is another object's unless its record holds the name
+      // given: "Плеяды" (12 bytes) is no record's cut of "Плеяды2" (13) or
+      // "ПлеядыБ" (14), which records hold whole.
+      {"a name no record cuts: a digit more is another object", {"Плеяды2_1.jpg"}, "Плеяды", 0},
+      {"a name no record cuts: a letter more is another object", {"ПлеядыБ_1.jpg"}, "Плеяды", 0},
+      {"a prefixed name longer than a record: its number is not cut", {"UCAC1 Object (ID): 123456_1.jpg"},
+       "UCAC1 Object (ID): 12345", 0},
+      {"a French name cut in Windows-1252 at 15 letters", {"Nébuleuse d'Orion_1.jpg"}, "Nébuleuse d'Ori", -1},
+      {"a cut name's picture with an underscore of its own", {"Андромеда_deep_1.jpg"}, "Андроме", -1},
   };
   for (const auto& c : cases) {
     QTemporaryDir d;

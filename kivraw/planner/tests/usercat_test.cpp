@@ -136,7 +136,8 @@ TEST_F(UserCatalogueTest, OkWritesTheListAsShown) {
 // dialog showed such an entry without its title, and OK rewrote it in UTF-8,
 // so the next chart said "A user catalogue cannot be found". Each entry
 // keeps naming the file the library reads, through an OK with nothing
-// changed.
+// changed; so does one whose file is missing at OK (its drive not plugged
+// in), which names it again once the drive is back.
 TEST_F(UserCatalogueTest, OlderListKeepsNamingTheFilesTheLibraryReads) {
   const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
   struct Case {
@@ -159,7 +160,7 @@ TEST_F(UserCatalogueTest, OlderListKeepsNamingTheFilesTheLibraryReads) {
       {"a UTF-8 path, as the program writes it now", QFile::encodeName(utf8Again), QFile::encodeName(utf8Again),
        QFile::encodeName(utf8Again), QStringLiteral("\u00C9t\u00E9"), QStringLiteral("/\u00E9t\u00E9.kivra")},
       {"a Windows-1252 path of a file that is missing", {}, platform::FileTextBytes(missing),
-       QFile::encodeName(missing), QString(), QStringLiteral("/absent\u00E9.kivra")},
+       platform::FileTextBytes(missing), QString(), QStringLiteral("/absent\u00E9.kivra")},
   };
   QByteArray list;
   QByteArray written;
@@ -188,6 +189,60 @@ TEST_F(UserCatalogueTest, OlderListKeepsNamingTheFilesTheLibraryReads) {
   d.lstFiles->setCurrentRow(0);
   d.lstFilesClick();
   EXPECT_EQ(d.txtCatalogue->text(), kCases[0].title);
+  // The drive is back: the missing catalogue is there under its Windows-1252
+  // name, and the entry OK wrote names it.
+  std::ofstream(platform::FileTextBytes(missing).constData(), std::ios::binary) << "$ Retour\r\n";
+  Shown();
+  d.lstFiles->setCurrentRow(3);
+  d.lstFilesClick();
+  EXPECT_EQ(d.txtCatalogue->text(), QStringLiteral("Retour"));
+}
+
+// Edit hands the editor the file's name as text; a file named by bytes that
+// are no UTF-8 text cannot be named to it (the editor opened an empty new
+// file of the name's UTF-8 spelling): the user is told why instead.
+TEST_F(UserCatalogueTest, EditNeverHandsTheEditorAnotherFile) {
+  const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+  const QString utf8Name = dir_.filePath(QStringLiteral("caf\u00E9.kivra"));
+  struct Case {
+    const char* name;
+    QByteArray onDisk;   // the file's name as the file system holds it
+    QByteArray listed;   // the list's path
+    QString edited;      // handed to the editor, empty: none
+    bool told;           // the box that says why it cannot be edited
+  };
+  const Case kCases[] = {
+      {"a file named in Windows-1252 on disk", folder + "vieux \xE9t\xE9.kivra", folder + "vieux \xE9t\xE9.kivra", {},
+       true},
+      {"a Windows-1252 path of a file the system names in UTF-8", QFile::encodeName(utf8Name),
+       platform::FileTextBytes(utf8Name), utf8Name, false},
+      {"a UTF-8 path", QFile::encodeName(utf8Name), QFile::encodeName(utf8Name), utf8Name, false},
+  };
+  qputenv("VISUAL", "kivra-editor");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(c.onDisk.constData(), std::ios::binary) << "$ Stars\r\n";
+    WriteFile(list_, "1 " + c.listed + "\r\n");
+    started.clear();
+    answers.boxes.clear();
+    fmUserCatalogue& d = Shown();
+    d.lstFiles->setCurrentRow(0);
+    d.cmdEditClick();
+    if (c.edited.isEmpty()) {
+      EXPECT_TRUE(started.empty());
+    } else {
+      ASSERT_EQ(started.size(), 1u);
+      EXPECT_EQ(started[0], (QStringList{"kivra-editor", "--", c.edited}));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(answers.Showed(UserCatalogue::kNameNotTextMessage), c.told);
+    if (c.told) {
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text, Messages::Text(UserCatalogue::kNameNotTextMessage) + "\r\n" +
+                                           d.lstFiles->item(0)->text());
+    }
+    d.cmdCancelClick();
+  }
 }
 
 TEST_F(UserCatalogueTest, ClearAsksWithCancelAndOnlyYesClears) {

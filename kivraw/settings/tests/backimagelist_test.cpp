@@ -96,6 +96,16 @@ TEST_F(BackimagesTest, LoadStopsAtABadLineAndKeepsTheEntriesAbove) {
   EXPECT_TRUE(sink_.boxes[0].text.endsWith(QStringLiteral("\r\n3")));
 }
 
+// A list a user saved as "UTF-8 with BOM": the mark is no part of the first
+// entry's name.
+TEST_F(BackimagesTest, ListSavedWithAMarkReadsItsFirstName) {
+  WriteList("\xEF\xBB\xBF" "Caf\xC3\xA9;/x/a.bmp;1;2;3;4\r\n");
+  Backimages::LoadBackImageList();
+  ASSERT_EQ(Backimages::BackImageList().count, 1);
+  EXPECT_EQ(Backimages::BackImageList().entries[0].name, QString::fromUtf8("Caf\u00e9"));
+  EXPECT_TRUE(sink_.boxes.empty());
+}
+
 TEST_F(BackimagesTest, SaveAndLoadKeepSevenDigitsAndFreeSlotsDisappear) {
   auto& list = Backimages::BackImageList();
   list.count = 3;

@@ -131,6 +131,8 @@ const ParseCase kParseCases[] = {
     {"nothing after the marker", "$\r\nDisplay_stars 0\r\n", 0, 0, nullptr, nullptr},
     {"later line overrides", "Display_stars 0\nDisplay_stars 1\n", 0, 2, "Display_stars", "1"},
     {"passwords never come from a file", "Ac_imp_a_ftp_password secret\r\n", 0, 0, nullptr, nullptr},
+    {"saved as UTF-8 with BOM: the mark is no part of the first name", "\xEF\xBB\xBF" "Display_stars 0\r\n$\r\n", 0, 1,
+     "Display_stars", "0"},
 };
 
 TEST_F(ConfigFileTest, ParsesLinesAsTheFormatSays) {
