@@ -497,8 +497,9 @@ bool SaveSettingsToRegistry(reg::Store& store, const QString& keyPath, SaveScope
     RememberReadBack(store, keyPath, stored);
   } else {
     for (const Setting* s : written) {
-      back.texts[static_cast<int>(s->table)][s->index] = QString::fromStdString(s->text);
-      back.stored[static_cast<int>(s->table)][s->index] = reg::Value{Name(s->table, s->index), reg::kTypeString, s->text};
+      const int table = static_cast<int>(s->table);
+      back.texts[table][s->index] = QString::fromStdString(s->text);
+      back.stored[table][s->index] = reg::Value{Name(s->table, s->index), reg::kTypeString, s->text};
     }
   }
   std::error_code ec;
