@@ -510,6 +510,13 @@ void fmMainWindow::InitInterface() {
 void fmMainWindow::ApplyToolbarButtonFlags() { Global::ApplyToolbarButtonFlags(tbMain); }
 
 void fmMainWindow::UpdateVariablesBeforeSaving() {
+  // A run with only the picture window never showed the main window: its
+  // place is the one the settings hold (another copy of the program may
+  // have stored it since), not this hidden window's.
+  if (MainWindow::ImageOnlyStart() == -1 && !isVisible()) {
+    MainLogic::TablesToSettings();
+    return;
+  }
   if (isMaximized()) {
     Param::Int(Param::Main_window_maximized) = 1;
   } else {
@@ -623,6 +630,10 @@ void fmMainWindow::FormLoad() {
   Global::InvalidateChart();
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
+  // What the start-up derived from the stored settings is no change of this
+  // run's: at its end it does not go over what another copy stored since.
+  MainLogic::TablesToSettings();
+  Param::CountValuesAsLoaded();
   // At program start only, not when a configuration load runs the start-up again.
   if (Int(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow() && MainWindow::CommandLineDone() == 0) {
     fmWelcome welcome(this);

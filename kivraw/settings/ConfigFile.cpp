@@ -272,7 +272,9 @@ bool LoadConfigFile(const QString& path, ConfigOrigin origin) {
     Param::SetValueFromText(v.table, v.index, v.value);
   }
   platform::registry::Store& store = Param::SettingsStore();
-  if (!Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath()) &&
+  // The configuration is taken whole: the store holds it as loaded, over
+  // what another copy of the program stored.
+  if (!Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath(), Param::SaveScope::Every) &&
       store.LastLockFailure().kind != platform::registry::LockFailure::Kind::None) {
     // The configuration is in use, but the settings file keeps what it held.
     Show(ComposeLockFailure(store.LastLockFailure(),

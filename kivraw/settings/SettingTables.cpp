@@ -11,6 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <sstream>
 #include <vector>
 
@@ -65,6 +68,23 @@ Defaults& TheDefaults() {
     return d;
   }();
   return defaults;
+}
+
+// What the last load read, for the saves after it: a save writes what this
+// run changed, and leaves what another program stored since.
+struct ReadBack {
+  bool known = false;  // the values in memory came from `root` and `key`
+  std::filesystem::path root;
+  QString key;
+  // By table and index: the setting's value as text once loaded (or saved
+  // since), and the store's value of its name then (none when it had none).
+  std::array<std::vector<QString>, 5> texts;
+  std::array<std::vector<std::optional<reg::Value>>, 5> stored;
+};
+
+ReadBack& TheReadBack() {
+  static ReadBack readBack;
+  return readBack;
 }
 
 void SetDefault(Table t, int index, const QString& text) { TheDefaults().texts[static_cast<int>(t)][index] = text; }
@@ -310,6 +330,7 @@ void InitSettingTables(const SettingEnvironment& env) {
 void ApplyDefaults() {
   for (Table t : kWalkOrder)
     for (int i = 1; i <= Count(t); ++i) SetValueFromText(t, i, DefaultText(t, i));
+  TheReadBack() = ReadBack{};
 }
 
 QString SettingsKeyPath() { return Messages::Text(916) + QStringLiteral("2.0"); }
@@ -330,6 +351,60 @@ reg::Store& SettingsStore() {
 }
 
 std::filesystem::path SecretsFile(const reg::Store& store) { return store.Root() / "kivra-secrets.hive"; }
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The first value of each name, names compared as the store compares them
+// (the one a write of that name replaces).
+std::unordered_map<std::string, const reg::Value*> FirstOfEachName(const std::vector<reg::Value>& values) {
+  std::unordered_map<std::string, const reg::Value*> byName;
+  byName.reserve(values.size());
+  for (const auto& v : values) byName.emplace(LowerAscii(v.name), &v);
+  return byName;
+}
+
+void ReadSecrets(const reg::Store& store) {
+  std::ifstream in(SecretsFile(store), std::ios::binary);
+  if (!in) return;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto keys = reg::DecodeHive(bytes);
+  if (!keys || keys->size() != 1) return;
+  for (const auto& v : (*keys)[0].values) {
+    for (TextSetting s : {Ac_imp_a_ftp_password, Ac_imp_c_ftp_password})
+      if (v.name == Name(Table::Text, s)) Txt(s) = QString::fromStdString(v.data);
+  }
+}
+
+// Remembers the values in memory as those of `store` and `keyPath`, the store
+// holding `stored` under the key.
+void RememberReadBack(const reg::Store& store, const QString& keyPath, const std::vector<reg::Value>& stored) {
+  ReadBack back;
+  back.known = true;
+  back.root = store.Root();
+  back.key = keyPath;
+  const auto byName = FirstOfEachName(stored);
+  for (Table t : kWalkOrder) {
+    auto& texts = back.texts[static_cast<int>(t)];
+    auto& values = back.stored[static_cast<int>(t)];
+    texts.resize(Count(t) + 1);
+    values.resize(Count(t) + 1);
+    for (int i = 1; i <= Count(t); ++i) {
+      texts[i] = ValueText(t, i);
+      const auto found = byName.find(LowerAscii(Name(t, i)));
+      if (found != byName.end() && !IsSecret(t, i)) values[i] = *found->second;
+    }
+  }
+  TheReadBack() = std::move(back);
+}
+
+}  // namespace
 
 void LoadSettingsFromRegistry(reg::Store& store, const QString& keyPath) {
   ApplyDefaults();
@@ -356,32 +431,89 @@ void LoadSettingsFromRegistry(reg::Store& store, const QString& keyPath) {
       }
     }
   }
-  std::ifstream in(SecretsFile(store), std::ios::binary);
-  if (!in) return;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto keys = reg::DecodeHive(bytes);
-  if (!keys || keys->size() != 1) return;
-  for (const auto& v : (*keys)[0].values) {
-    for (TextSetting s : {Ac_imp_a_ftp_password, Ac_imp_c_ftp_password})
-      if (v.name == Name(Table::Text, s)) Txt(s) = QString::fromStdString(v.data);
-  }
+  ReadSecrets(store);
+  RememberReadBack(store, keyPath, stored);
 }
 
-bool SaveSettingsToRegistry(reg::Store& store, const QString& keyPath) {
-  std::vector<reg::Value> values;
+void CountValuesAsLoaded() {
+  ReadBack& back = TheReadBack();
+  if (!back.known) return;
+  for (Table t : kWalkOrder)
+    for (int i = 1; i <= Count(t); ++i) back.texts[static_cast<int>(t)][i] = ValueText(t, i);
+}
+
+bool SaveSettingsToRegistry(reg::Store& store, const QString& keyPath, SaveScope scope) {
+  ReadBack& back = TheReadBack();
+  const bool sinceLoad = scope == SaveScope::Changed && back.known && back.root == store.Root() &&
+                         back.key.compare(keyPath, Qt::CaseInsensitive) == 0;
+  struct Setting {
+    Table table;
+    int index;
+    std::string text;
+    bool changed;  // since the load (always, when the values were not loaded from here)
+  };
+  std::vector<Setting> settings;
   std::vector<reg::Value> secrets;
-  values.reserve(kSettingCount);
+  bool secretChanged = false;
+  settings.reserve(kSettingCount);
   for (Table t : kWalkOrder) {
     for (int i = 1; i <= Count(t); ++i) {
-      reg::Value v{Name(t, i), reg::kTypeString, ValueText(t, i).toStdString()};
-      (IsSecret(t, i) ? secrets : values).push_back(std::move(v));
+      const QString text = ValueText(t, i);
+      const bool changed = !sinceLoad || text != back.texts[static_cast<int>(t)][i];
+      if (IsSecret(t, i)) {
+        secrets.push_back({Name(t, i), reg::kTypeString, text.toStdString()});
+        secretChanged = secretChanged || changed;
+      } else {
+        settings.push_back({t, i, text.toStdString(), changed});
+      }
     }
   }
-  const bool saved = store.SetValues(reg::Hive::LocalMachine, keyPath.toStdString(), values) == reg::Status::Ok;
+  std::vector<const Setting*> written;
+  const auto choose = [&](const std::vector<reg::Value>& now) {
+    written.clear();
+    const auto byName = FirstOfEachName(now);
+    std::vector<reg::Value> values;
+    values.reserve(settings.size());
+    for (const Setting& s : settings) {
+      if (!s.changed) {
+        // Unchanged here: what another program stored since stays.
+        const auto found = byName.find(LowerAscii(Name(s.table, s.index)));
+        const std::optional<reg::Value>& read = back.stored[static_cast<int>(s.table)][s.index];
+        if (found != byName.end() &&
+            !(read && found->second->type == read->type && found->second->data == read->data))
+          continue;
+      }
+      values.push_back({Name(s.table, s.index), reg::kTypeString, s.text});
+      written.push_back(&s);
+    }
+    return values;
+  };
+  if (store.SetValuesChosen(reg::Hive::LocalMachine, keyPath.toStdString(), choose) != reg::Status::Ok)
+    return false;
+  if (!sinceLoad) {
+    // Every setting written: the store now holds the values in memory.
+    std::vector<reg::Value> stored;
+    for (const Setting* s : written) stored.push_back({Name(s->table, s->index), reg::kTypeString, s->text});
+    RememberReadBack(store, keyPath, stored);
+  } else {
+    for (const Setting* s : written) {
+      const int table = static_cast<int>(s->table);
+      back.texts[table][s->index] = QString::fromStdString(s->text);
+      back.stored[table][s->index] = reg::Value{Name(s->table, s->index), reg::kTypeString, s->text};
+    }
+  }
+  std::error_code ec;
+  if (sinceLoad && !secretChanged && std::filesystem::exists(SecretsFile(store), ec)) return true;
   // A secrets file that could not be written still holds the old password:
   // that is a failed save, not a partial success.
-  return saved && platform::WriteWholeFile(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}),
-                                           nullptr, platform::FileAccess::UserOnly);
+  if (!platform::WriteWholeFile(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}), nullptr,
+                                platform::FileAccess::UserOnly))
+    return false;
+  for (const reg::Value& v : secrets) {
+    for (TextSetting s : {Ac_imp_a_ftp_password, Ac_imp_c_ftp_password})
+      if (v.name == Name(Table::Text, s)) back.texts[static_cast<int>(Table::Text)][s] = QString::fromStdString(v.data);
+  }
+  return true;
 }
 
 QString CutAtNul(const QString& text) {

@@ -66,7 +66,8 @@ std::filesystem::path FirstOpticalMount(const std::filesystem::path& mountsFile 
 // Fills the default texts of every setting, the machine-dependent ones from
 // `env`. Leaves the values untouched.
 void InitSettingTables(const SettingEnvironment& env);
-// Sets every value to its default text converted to its table's type.
+// Sets every value to its default text converted to its table's type. The
+// values then come from no store: the next save writes every one.
 void ApplyDefaults();
 
 // "Software\Kivra\Kivra pour Windows\" (message 916) followed by "2.0".
@@ -76,11 +77,34 @@ platform::registry::Store& SettingsStore();
 
 // Applies the defaults, then every value stored under `keyPath` of
 // HKEY_LOCAL_MACHINE, of any length; a value of another type or one that does
-// not convert keeps the default. Also reads the secrets file.
+// not convert keeps the default. Also reads the secrets file. What it read
+// stays known to the saves that follow.
 void LoadSettingsFromRegistry(platform::registry::Store& store, const QString& keyPath);
-// Writes every setting under `keyPath` in one atomic replace (and the
-// secrets to their own file). False when nothing could be written.
-bool SaveSettingsToRegistry(platform::registry::Store& store, const QString& keyPath);
+
+// The values in memory as the start-up left them, derived from those it
+// loaded (the lists in their written form, a view's centre computed, the
+// version that runs), count as what this run read: what it changes is
+// counted from here. Nothing when the values were not loaded from a store.
+void CountValuesAsLoaded();
+
+// What a save writes. Two copies of the program may run at once (a picture
+// opened from the file manager starts a second one): each keeps what the
+// other stored.
+enum class SaveScope {
+  // The settings this run changed since it loaded them from this store and
+  // key, and those whose stored value is still what the load read (or is
+  // missing); a value another program stored since, for a setting this run
+  // did not change, stays. Every setting when the values were not loaded
+  // from this store and key.
+  Changed,
+  // Every setting, as it stands in memory (a configuration taken whole).
+  Every,
+};
+// Writes the settings under `keyPath` in one atomic replace under the
+// store's lock (and the secrets to their own file, when this run changed one
+// or the file is missing). False when nothing could be written.
+bool SaveSettingsToRegistry(platform::registry::Store& store, const QString& keyPath,
+                            SaveScope scope = SaveScope::Changed);
 // The secrets file beside the hives of `store`.
 std::filesystem::path SecretsFile(const platform::registry::Store& store);
 

@@ -282,6 +282,15 @@ Status Store::SetValues(Hive hive, std::string_view key, const std::vector<Value
   });
 }
 
+Status Store::SetValuesChosen(Hive hive, std::string_view key,
+                              const std::function<std::vector<Value>(const std::vector<Value>& now)>& choose) {
+  return ModifyHive(root_, HiveFile(hive), {lastLock_, lastFolder_, lastWriteError_}, [&](HiveImage& image) {
+    KeyRecord& k = image.Create(key);
+    for (const auto& v : choose(k.values)) SetInto(k, v);
+    return Status::Ok;
+  });
+}
+
 Status Store::SetValue(Hive hive, std::string_view key, const Value& value) {
   return SetValues(hive, key, {value});
 }

@@ -78,6 +78,12 @@ class Store {
   // and data and keeps its stored name.
   Status SetValues(Hive hive, std::string_view key, const std::vector<Value>& values);
   Status SetValue(Hive hive, std::string_view key, const Value& value);
+  // Creates the key when missing and sets the values `choose` picks from
+  // the key's values as they are at that moment, in one atomic write under
+  // the hive's lock: no other program's change comes between the reading
+  // and the writing. Set as SetValues sets them.
+  Status SetValuesChosen(Hive hive, std::string_view key,
+                         const std::function<std::vector<Value>(const std::vector<Value>& now)>& choose);
   // Removes the key with its values. Only the last key of the path goes; a
   // key that has subkeys is refused (HasSubkeys), a missing one is NotFound.
   Status DeleteKey(Hive hive, std::string_view key);

@@ -41,6 +41,8 @@
 #include "chart/FieldHistory.h"
 #include "chart/NightVisionToggle.h"
 #include "helvo.h"
+#include "images/Picture.h"
+#include "images/fmPicture.h"
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
@@ -211,6 +213,59 @@ TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
   window.FormLoad();
   EXPECT_EQ(versionBoxes(), 0);
   window.PrepareExit();
+}
+
+// A picture opened from the file manager while a session runs: a second
+// run with only the picture window. The session ends first and stores a
+// change of every setting (the grid turned off, its window's place and
+// state among them); closing the picture then ends the second run, which
+// writes the picture window's place, moved by the user, and leaves every
+// other setting as the session stored it.
+TEST_F(MainWindowTest, APictureOnlyRunKeepsWhatTheSessionBesideItStored) {
+  namespace reg = platform::registry;
+  const QString bmp = dir_.filePath(QStringLiteral("M31.bmp"));
+  QImage picture(32, 24, QImage::Format_RGB32);
+  picture.fill(Qt::darkGray);
+  ASSERT_TRUE(picture.save(bmp, "BMP"));
+  const QStringList arguments{bmp};
+  System::SetCommandArguments(&arguments);
+  const int16_t commandLineDone = std::exchange(MainWindow::CommandLineDone(), int16_t{0});
+  fmMainWindow window;
+  window.FormLoad();
+  System::SetCommandArguments(nullptr);
+  MainWindow::CommandLineDone() = commandLineDone;
+  ASSERT_EQ(MainWindow::ImageOnlyStart(), -1);
+  ASSERT_TRUE(Picture::PictureShown()) << sink_.texts.join('|').toStdString();
+  ASSERT_FALSE(window.isVisible());
+
+  // The session's end: every value other than the one this run read.
+  reg::Store& store = Param::SettingsStore();
+  const std::string key = Param::SettingsKeyPath().toStdString();
+  std::vector<reg::Value> session = store.Values(reg::Hive::LocalMachine, key);
+  ASSERT_EQ(session.size(), 567u);
+  for (reg::Value& v : session) v.data += v.data.empty() ? "5" : "7";
+  const auto sessionValue = [&session](const char* name) {
+    for (const reg::Value& v : session)
+      if (v.name == name) return v.data;
+    return std::string("(none)");
+  };
+  ASSERT_EQ(sessionValue("Grid_displayed"), "17");
+  ASSERT_EQ(store.SetValues(reg::Hive::LocalMachine, key, session), reg::Status::Ok);
+
+  fmPicture& shown = fmPicture::Instance();
+  shown.move(shown.x() + 40, shown.y() + 30);
+  shown.close();
+  // The picture window's own: its place and the picture it showed.
+  const std::map<std::string, QString> own = {
+      {"Image_path", Param::ValueText(Param::Table::Text, Param::Image_path)},
+      {"Picture_left", Param::ValueText(Param::Table::Single, Param::Picture_left)},
+      {"Picture_top", Param::ValueText(Param::Table::Single, Param::Picture_top)},
+  };
+  std::map<std::string, QString> written;
+  for (const reg::Value& v : store.Values(reg::Hive::LocalMachine, key)) {
+    if (v.data != sessionValue(v.name.c_str())) written[v.name] = QString::fromStdString(v.data);
+  }
+  EXPECT_EQ(written, own);
 }
 
 // Changes an earlier end of the program kept beside the element database

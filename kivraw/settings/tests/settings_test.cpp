@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QHash>
 #include <clocale>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "platform/files/WholeFile.h"
@@ -206,6 +211,148 @@ TEST_F(SettingsTest, StoredNamesMatchTheSettingsWithoutRegardToCase) {
   store.SetValues(reg::Hive::LocalMachine, key, {{"BAC\u212AIMAGE_LEFT", reg::kTypeString, "1234"}});
   Param::LoadSettingsFromRegistry(store, Param::SettingsKeyPath());
   EXPECT_FLOAT_EQ(Param::Sng(Param::Backimage_left), 1234.0f);
+}
+
+// Two runs of the program on one store, each a process of its own (a
+// picture opened from the file manager beside a running session starts a
+// second one): both load, then each changes its own settings and saves, in
+// the order of the row's turns. Each run keeps what the other stored.
+struct SettingChange {
+  const char* name;
+  const char* text;
+};
+struct RunTurn {
+  int run;  // 0 or 1
+  std::vector<SettingChange> changes;
+  Param::SaveScope scope = Param::SaveScope::Changed;
+};
+
+bool SetByName(const char* name, const char* text) {
+  for (Param::Table t : Param::kWalkOrder)
+    for (int i = 1; i <= Param::Count(t); ++i)
+      if (std::strcmp(Param::Name(t, i), name) == 0) return Param::SetValueFromText(t, i, QString::fromUtf8(text));
+  return false;
+}
+
+// Runs run `run` in a child: loads, says so on `ready`, then for each of its
+// turns waits for a byte on `go`, makes the turn's changes, saves, and
+// answers 1 (saved) or 0 on `done`.
+pid_t StartRun(const std::filesystem::path& root, int run, const std::vector<RunTurn>& turns, int go, int ready,
+               int done) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  reg::Store store(root);
+  Param::LoadSettingsFromRegistry(store, Param::SettingsKeyPath());
+  char byte = 1;
+  if (::write(ready, &byte, 1) != 1) ::_exit(2);
+  for (const RunTurn& turn : turns) {
+    if (turn.run != run) continue;
+    if (::read(go, &byte, 1) != 1) ::_exit(3);
+    bool ok = true;
+    for (const SettingChange& c : turn.changes) ok = SetByName(c.name, c.text) && ok;
+    byte = ok && Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath(), turn.scope) ? 1 : 0;
+    if (::write(done, &byte, 1) != 1) ::_exit(4);
+  }
+  ::_exit(0);
+}
+
+TEST_F(SettingsTest, TwoRunsEndingOneAfterTheOtherKeepEachOthersChanges) {
+  using Param::SaveScope;
+  struct Expected {
+    const char* name;
+    std::optional<std::string> stored;  // none: no such value
+  };
+  const struct {
+    const char* name;
+    std::vector<RunTurn> turns;
+    std::vector<Expected> expected;
+    const char* password = "";  // the FTP password the secrets file holds at the end
+  } kCases[] = {
+      {"the session ends, then the picture's run",
+       {{0, {{"Grid_displayed", "0"}}}, {1, {{"Picture_left", "1234"}}}},
+       {{"Grid_displayed", "0"}, {"Picture_left", "1234"}}},
+      {"the picture's run ends, then the session",
+       {{1, {{"Picture_left", "1234"}}}, {0, {{"Grid_displayed", "0"}}}},
+       {{"Grid_displayed", "0"}, {"Picture_left", "1234"}}},
+      {"both change one setting: the later end's value",
+       {{0, {{"Field_x_d", "30"}, {"Grid_displayed", "0"}}}, {1, {{"Field_x_d", "60"}}}},
+       {{"Field_x_d", "60"}, {"Grid_displayed", "0"}}},
+      {"a change set back before the end is no change",
+       {{0, {{"Grid_displayed", "0"}}}, {1, {{"Grid_displayed", "0"}, {"Grid_displayed", "1"}}}},
+       {{"Grid_displayed", "0"}}},
+      {"a save during the run (a restore point), the other's end, then the end",
+       {{0, {{"Grid_displayed", "0"}}}, {1, {{"Picture_left", "1234"}}}, {0, {}}},
+       {{"Grid_displayed", "0"}, {"Picture_left", "1234"}}},
+      {"the same setting changed again after a save during the run",
+       {{0, {{"Field_x_d", "30"}}}, {1, {{"Field_x_d", "60"}}}, {0, {{"Field_x_d", "90"}}}},
+       {{"Field_x_d", "90"}}},
+      {"a configuration taken whole by the later run",
+       {{0, {{"Grid_displayed", "0"}}}, {1, {{"Picture_left", "1234"}}, SaveScope::Every}},
+       {{"Grid_displayed", "1"}, {"Picture_left", "1234"}}},
+      {"a password changed by the session, the picture's run ends later",
+       {{0, {{"Ac_imp_a_ftp_password", "s3cret"}}}, {1, {{"Picture_left", "1234"}}}},
+       {{"Picture_left", "1234"}},
+       "s3cret"},
+  };
+  const std::string key = Param::SettingsKeyPath().toStdString();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // An older store: one setting missing, one value that names no setting.
+    std::filesystem::remove_all(root_);
+    {
+      reg::Store store(root_);
+      Param::ApplyDefaults();
+      ASSERT_TRUE(Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath()));
+      std::vector<reg::Value> values = store.Values(reg::Hive::LocalMachine, key);
+      values.erase(std::remove_if(values.begin(), values.end(),
+                                  [](const reg::Value& v) { return v.name == "Zoom_factor"; }),
+                   values.end());
+      values.push_back({"Old_setting", reg::kTypeString, "kept"});
+      ASSERT_EQ(store.DeleteKey(reg::Hive::LocalMachine, key), reg::Status::Ok);
+      ASSERT_EQ(store.SetValues(reg::Hive::LocalMachine, key, values), reg::Status::Ok);
+    }
+    int go[2][2], done[2][2], ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t runs[2] = {0, 0};
+    for (int r = 0; r < 2; ++r) {
+      ASSERT_EQ(::pipe(go[r]), 0);
+      ASSERT_EQ(::pipe(done[r]), 0);
+      runs[r] = StartRun(root_, r, c.turns, go[r][0], ready[1], done[r][1]);
+      ASSERT_GT(runs[r], 0);
+      ::close(go[r][0]);
+      ::close(done[r][1]);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "both runs loaded";
+    ::close(ready[0]);
+    for (const RunTurn& turn : c.turns) {
+      byte = 1;
+      ASSERT_EQ(::write(go[turn.run][1], &byte, 1), 1);
+      ASSERT_EQ(::read(done[turn.run][0], &byte, 1), 1);
+      EXPECT_EQ(byte, 1) << "run " << turn.run << " saved";
+    }
+    for (int r = 0; r < 2; ++r) {
+      ::close(go[r][1]);
+      ::close(done[r][0]);
+      int status = -1;
+      ASSERT_EQ(::waitpid(runs[r], &status, 0), runs[r]);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << r;
+    }
+    reg::Store store(root_);
+    std::vector<Expected> expected = c.expected;
+    // What neither run changed: as the store held it, a missing setting
+    // written as it was read, a value of no setting kept.
+    expected.push_back({"Display_stars", "1"});
+    expected.push_back({"Zoom_factor", "0.5"});
+    expected.push_back({"Old_setting", "kept"});
+    for (const Expected& e : expected) {
+      const auto stored = store.QueryValue(reg::Hive::LocalMachine, key, e.name);
+      EXPECT_EQ(stored ? std::optional<std::string>(stored->data) : std::nullopt, e.stored) << e.name;
+    }
+    Param::LoadSettingsFromRegistry(store, Param::SettingsKeyPath());
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), QString::fromUtf8(c.password));
+  }
 }
 
 // The password lives in a file of its own: when that file cannot be
