@@ -178,6 +178,9 @@ struct AscomState {
   // answers in a row that failed.
   bool parkReadPending = false;
   int parkReadFailures = 0;
+  // The watch's last read of the mount's place failed: a position read
+  // would have failed too, had it not waited behind the watch.
+  bool parkPlaceUnread = false;
   // Where the last answer found the mount (right ascension in hours,
   // declination in degrees, and when, on a steady clock in milliseconds),
   // and since when the answers in a row have found it at rest unparked (-1:

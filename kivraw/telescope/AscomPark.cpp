@@ -62,6 +62,7 @@ void ParkUnderWayFromNow(bool sent) {
   s.parkOutcome.reset();
   s.parkCancelled = false;
   s.parkReadFailures = 0;
+  s.parkPlaceUnread = false;
   s.parkLastPlace.reset();
   s.parkAtRestSinceMs = -1;
   s.parkUnsent = false;
@@ -221,7 +222,9 @@ Task<int16_t> ReadPark(Unit& u, std::shared_ptr<ParkReading> r) {
     place.atMs = SteadyMs();
     place.declinationDegrees = co_await u.GetDouble(Scope(), QStringLiteral("declination"));
     r->place = place;
+    State().parkPlaceUnread = false;
   } catch (const AlpacaError&) {
+    State().parkPlaceUnread = true;
   }
   co_return 1;
 }
@@ -406,6 +409,8 @@ bool MountMovedBetween(const ParkPlace& before, const ParkPlace& now) {
 }
 
 bool ParkUnderWay() { return State().parkGiven && !ParkOvertaken() && State().AscomTelescope; }
+
+bool ParkPlaceUnread() { return ParkUnderWay() && State().parkPlaceUnread; }
 
 void ParkStopGiven(bool command) {
   auto& s = State();

@@ -40,6 +40,10 @@ Task<int16_t> ParkOrUnpark(Unit& u);
 // True from the user's OK on the park's notice while the park is not known
 // to have ended and no stop or motion of the program's has been given since.
 bool ParkUnderWay();
+// A park under way whose watch cannot read the mount's place: the contact
+// with the mount counts the time without a position taken as silence,
+// though the watch keeps the telescope's sequence busy.
+bool ParkPlaceUnread();
 // A stop is given to the telescope (`command`: a stop command, the user's
 // red stop among them; false: a Disconnect). Called before it is counted:
 // a park under way is cancelled by it, and the user told so once the stops

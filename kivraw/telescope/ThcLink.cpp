@@ -5,6 +5,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomPark.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
@@ -87,7 +88,15 @@ void ThcLink::PositionTick() {
   // always under way: the reads that run into their time-out tell it
   // (PositionReadTimedOut).
   if (Param::Int(Param::Telescope_type) == 2 && Ascom::Busy()) {
-    ResumeContactWatch();
+    // A park's watch reads the place between the ticks and keeps the
+    // sequence busy: where its reads of the place fail, the mount is as
+    // silent as to a position read (another client aborted the park, the
+    // driver fails), and the silence counts on.
+    if (Ascom::ParkPlaceUnread()) {
+      WatchContact();
+    } else {
+      ResumeContactWatch();
+    }
     return;
   }
   // No ASCOM telescope held (the program let go of it): nothing to ask, and
