@@ -118,9 +118,9 @@ std::optional<bool> IconicOnTheServer(unsigned long window);
 // the other, and what the program reads meanwhile is half-way; a request
 // the program makes from it reaches the window manager after whatever was
 // asked before it, and undoes that. Later, from the event loop, where the
-// window manager says it answers that request (_NET_SUPPORTED); at once,
-// before returning, where none does or the program does not run on an X
-// server.
+// window manager says it answers that request (_NET_SUPPORTED), and never
+// where one says so and does not; at once, before returning, where none
+// says so or the program does not run on an X server.
 void AfterTheWindowManager(std::function<void()> then);
 
 // Makes the X window `window` of the program transient for the X window
