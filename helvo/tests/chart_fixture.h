@@ -24,11 +24,14 @@ namespace charttest {
 
 constexpr double kDeg = helvo::kPi / 180.0;
 
+// A catalogue folder of its own, below the shortest temporary folder the
+// system has: its path goes into the chart record's catalogue folder field
+// (128 bytes), which a long TMPDIR would overflow.
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "helvo-chart-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    std::string pattern = kivratest::ShortTemporaryFolder() + "/helvo-chart-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
     std::error_code ignored;

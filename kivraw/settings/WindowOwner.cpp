@@ -773,7 +773,26 @@ void StackBoxes() {
   }
 }
 
+// The standing boxes follow the main window `main`, minimised or not, by
+// the window manager's state of the windows now.
+void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised);
+
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
+  if (!minimised) return BoxesFollowTheMainWindowNow(main, minimised);
+  // Once the window manager is done with the minimise and with whatever it
+  // was asked before the program looks: it takes the windows of the
+  // program down one after the other, and the program may read the main
+  // window's going while the box is still up. A minimise of the box asked
+  // then reaches the window manager after a taskbar's restore asked
+  // meanwhile (a loaded desktop carries out both at once), and takes the
+  // program down again as it comes back (openbox minimises a transient's
+  // owners with it).
+  platform::windowsystem::AfterTheWindowManager([main = QPointer<const QWidget>(main)] {
+    if (main && main->isMinimized()) BoxesFollowTheMainWindowNow(main, true);
+  });
+}
+
+void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
   // By the window manager's state of the windows now, not the state the
   // toolkit has read of them so far: a program that learns late of a
   // minimise (busy, or behind a loaded window manager) may learn of it once

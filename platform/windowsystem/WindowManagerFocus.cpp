@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMetaObject>
 #include <QSet>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,9 @@ class Watcher : public QAbstractNativeEventFilter {
         wmProtocols_(Atom(connection, "WM_PROTOCOLS")),
         wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")),
         netActiveWindow_(Atom(connection, "_NET_ACTIVE_WINDOW")),
+        netSupported_(Atom(connection, "_NET_SUPPORTED")),
+        requestFrameExtents_(Atom(connection, "_NET_REQUEST_FRAME_EXTENTS")),
+        frameExtents_(Atom(connection, "_NET_FRAME_EXTENTS")),
         inputOpcode_(InputOpcode(connection)) {
     for (const char* name : {"_KDE_WM_CHANGE_STATE", "_NET_CLOSE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE",
                              "_NET_RESTACK_WINDOW", "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP",
@@ -63,6 +68,32 @@ class Watcher : public QAbstractNativeEventFilter {
       if (const xcb_atom_t atom = Atom(connection, name); atom != XCB_ATOM_NONE) othersRequests_.insert(atom);
     }
     WatchRequestsToTheWindowManager(connection);
+  }
+
+  // Calls `then` once the window manager has answered a request made now
+  // (AfterTheWindowManager); false, calling nothing, where it does not
+  // say it answers it.
+  bool AfterTheWindowManager(xcb_connection_t* connection, std::function<void()> then) {
+    if (requestFrameExtents_ == XCB_ATOM_NONE || frameExtents_ == XCB_ATOM_NONE ||
+        !Supported(connection, requestFrameExtents_))
+      return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (probe_ == XCB_WINDOW_NONE) {
+      probe_ = xcb_generate_id(connection);
+      const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+      xcb_create_window(connection, 0, probe_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
+    afterWindowManager_.push_back(std::move(then));
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe_;
+    message.type = requestFrameExtents_;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
   }
 
   std::function<void(const WindowManagerFocus&)> told;
@@ -85,6 +116,18 @@ class Watcher : public QAbstractNativeEventFilter {
     switch (event->response_type & 0x7f) {
       case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (property->window == probe_ && probe_ != XCB_WINDOW_NONE) {
+          // The window manager's answer: it has carried out everything
+          // asked before the request, and every request waiting on it is
+          // answered. Run from the event loop, not from inside the
+          // toolkit's reading of its events.
+          if (property->atom == frameExtents_) {
+            for (std::function<void()>& then : std::exchange(afterWindowManager_, {}))
+              QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+          }
+          // A window of this layer's own, unknown to the toolkit.
+          return true;
+        }
         if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) {
           shownAt_.insert(property->window, property->time);
           askedByPager_.remove(property->window);
@@ -202,6 +245,24 @@ class Watcher : public QAbstractNativeEventFilter {
     xcb_flush(connection);
   }
 
+  // Whether the window manager managing the screen says it supports
+  // `atom` (EWMH _NET_SUPPORTED on the root window; no window manager, no
+  // list).
+  bool Supported(xcb_connection_t* connection, xcb_atom_t atom) const {
+    if (netSupported_ == XCB_ATOM_NONE) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, netSupported_, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+      found = std::find(atoms, atoms + count, atom) != atoms + count;
+    }
+    std::free(reply);
+    return found;
+  }
+
   // What that listening brings besides: the maps, moves and ends of every
   // window on the desktop, which the toolkit never asked for (and would take
   // a root window's own move for a change of screens). Its own windows'
@@ -232,7 +293,15 @@ class Watcher : public QAbstractNativeEventFilter {
   const xcb_atom_t wmProtocols_;
   const xcb_atom_t wmTakeFocus_;
   const xcb_atom_t netActiveWindow_;
+  const xcb_atom_t netSupported_;
+  const xcb_atom_t requestFrameExtents_;
+  const xcb_atom_t frameExtents_;
   const std::uint8_t inputOpcode_;
+  // A window never mapped, whose frame extents the program asks the window
+  // manager for (AfterTheWindowManager); made at the first request.
+  xcb_window_t probe_ = XCB_WINDOW_NONE;
+  // What waits for the window manager's answer, in the order asked.
+  std::vector<std::function<void()>> afterWindowManager_;
   QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
   // The windows a taskbar or a pager asked to activate since the window
   // manager last showed them, until its next focus on them.
@@ -260,6 +329,12 @@ void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told
   xcb_connection_t* connection = Connection();
   if (!connection) return;
   if (Watcher* watcher = InstalledWatcher(connection)) watcher->told = std::move(told);
+}
+
+void AfterTheWindowManager(std::function<void()> then) {
+  xcb_connection_t* connection = Connection();
+  Watcher* watcher = connection ? InstalledWatcher(connection) : nullptr;
+  if (!watcher || !watcher->AfterTheWindowManager(connection, then)) then();
 }
 
 void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy) {
@@ -461,6 +536,8 @@ std::optional<bool> PassFocusAtUserTime(unsigned long to) {
 #else
 
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
+
+void AfterTheWindowManager(std::function<void()> then) { then(); }
 
 void PassByActivationRequests(std::function<bool(unsigned long)>) {}
 

@@ -108,6 +108,21 @@ bool SetWindowState(unsigned long window, const char* state, bool on);
 // X server.
 std::optional<bool> IconicOnTheServer(unsigned long window);
 
+// Calls `then` once the window manager has carried out every request the X
+// server handed it before this call, a taskbar's and its own burst of work
+// on the program's windows among them: it answers requests in the order the
+// server hands them, and the program asks it for something it answers with a
+// change the program reads (EWMH _NET_REQUEST_FRAME_EXTENTS for a window of
+// the program's own that is never mapped). A window manager carries out a
+// minimise or a restore over several steps, the program's windows one after
+// the other, and what the program reads meanwhile is half-way; a request
+// the program makes from it reaches the window manager after whatever was
+// asked before it, and undoes that. Later, from the event loop, where the
+// window manager says it answers that request (_NET_SUPPORTED), and never
+// where one says so and does not; at once, before returning, where none
+// says so or the program does not run on an X server.
+void AfterTheWindowManager(std::function<void()> then);
+
 // Makes the X window `window` of the program transient for the X window
 // `owner` (ICCCM WM_TRANSIENT_FOR), which the window manager keeps it above;
 // 0 for none of the program's windows. The toolkit writes the property from

@@ -43,12 +43,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "mainwindow/fmMainWindow.h"
+#include "platform/windowsystem/WindowManagerFocus.h"
 #include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -683,7 +685,10 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 // whether the program reads its going down and its coming back together or
 // one after the other; so too when the program is busy while the user
 // minimises it and brings it back at once (it learns of both only
-// afterwards, in their order).
+// afterwards, in their order), and when the window manager is held still
+// while the user minimises the program and the taskbar asks for it again
+// (the window manager then carries out both at once, while the program
+// reads the first).
 TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
@@ -699,6 +704,11 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     // The program takes no event from the minimise until the window
     // manager has shown it again.
     TheProgramBusy,
+    // The window manager held still, as a loaded desktop holds it, from
+    // before the minimise until the taskbar has asked for the main window
+    // again, 0.3 s later: it carries both out as it goes on, one right
+    // after the other, while the program reads the first.
+    TheWindowManagerHeld,
   };
   struct Row {
     const char* name;
@@ -713,6 +723,8 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
        Back::OnceTheProgramSawItGoDown},
       {"the main window's box, the program busy", nullptr, Back::TheProgramBusy},
       {"Field Definition's range box, the program busy", "FieldMenuItem", Back::TheProgramBusy},
+      {"the main window's box, the window manager held", nullptr, Back::TheWindowManagerHeld},
+      {"Field Definition's range box, the window manager held", "FieldMenuItem", Back::TheWindowManagerHeld},
   };
   // Waits as WaitUntil does, but with no event of the program's taken.
   const auto busyUntil = [](const std::function<bool()>& done) {
@@ -752,22 +764,43 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           const auto bothDown = [&] {
             return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId());
           };
-          boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
-          // A busy program's box goes down with the main window only where
-          // the window manager takes it down (kwin leaves that to the
-          // program).
-          down = r.back == Back::TheProgramBusy ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
-                                                : boxstack::WaitUntil(bothDown, boxstack::kAnswerMs);
-          if (r.back == Back::OnceTheProgramSawItGoDown) {
-            const auto seen = [&] { return main_->isMinimized() && box->isMinimized(); };
-            sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
+          if (r.back == Back::TheWindowManagerHeld) {
+            // Whether the program was down between the two is the window
+            // manager's affair; what counts is that it comes back. The
+            // windows are looked at once the window manager has carried out
+            // both requests (until then they stand as before the minimise):
+            // it answers a request made after them only then.
+            framed::HeldWindowManager held;
+            down = held.Held();
+            if (!down) downStates = QStringLiteral("no window manager to hold");
+            boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+            QTest::qWait(300);
+            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+            const auto caughtUp = std::make_shared<bool>(false);
+            platform::windowsystem::AfterTheWindowManager([caughtUp] { *caughtUp = true; });
+            held.Resume();
+            if (!boxstack::WaitUntil([&] { return *caughtUp; }, boxstack::kAnswerMs)) {
+              down = false;
+              downStates = QStringLiteral("the window manager did not answer after the restore");
+            }
+          } else {
+            boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+            // A busy program's box goes down with the main window only where
+            // the window manager takes it down (kwin leaves that to the
+            // program).
+            down = r.back == Back::TheProgramBusy ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
+                                                  : boxstack::WaitUntil(bothDown, boxstack::kAnswerMs);
+            if (r.back == Back::OnceTheProgramSawItGoDown) {
+              const auto seen = [&] { return main_->isMinimized() && box->isMinimized(); };
+              sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
+            }
+            if (!down)
+              downStates = QStringLiteral("the main window: %1; the box: %2")
+                               .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
+                                    QString::fromLatin1(boxstack::States(box->winId()).simplified()));
+            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+            if (r.back == Back::TheProgramBusy) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
           }
-          if (!down)
-            downStates = QStringLiteral("the main window: %1; the box: %2")
-                             .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
-                                  QString::fromLatin1(boxstack::States(box->winId()).simplified()));
-          boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-          if (r.back == Back::TheProgramBusy) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
           back = boxstack::WaitUntil(
                      [&] {
                        return boxstack::ManagedAndShown(main_->winId()) && boxstack::ManagedAndShown(box->winId()) &&

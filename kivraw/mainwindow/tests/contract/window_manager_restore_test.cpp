@@ -259,7 +259,19 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
         const WId first = r.userIn == UserIn::Field ? fieldId : mainId;
         EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == first; }, framed::kAnswerMs))
             << "the focus did not come back to where the user was; active: " << ActiveTitle();
-        SingleClick(CentreOf(raHours));
+        // Once Field Definition is the window under the point, as the user
+        // sees it: openbox focuses the restored windows before it has grown
+        // their frames back, and a press before Field Definition's reaches
+        // the point lands on the desktop or on a tool below it.
+        const QPoint into = CentreOf(raHours);
+        ASSERT_TRUE(framed::WaitUntil(
+            [&] {
+              const std::optional<std::vector<WId>> under = framed::WindowsAt(into);
+              return !under || std::find(under->begin(), under->end(), fieldId) != under->end();
+            },
+            framed::kAnswerMs))
+            << framed::WindowManagerName().toStdString() << " did not show Field Definition again under the pointer";
+        SingleClick(into);
       }
       EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == expected; }, framed::kAnswerMs))
           << "the focus is not where it belongs; active: " << ActiveTitle();
