@@ -894,6 +894,7 @@ TEST_P(ParkRestTest, TheLightTurnsRedOnceTheMountHasParked) {
   QElapsedTimer sinceParked;
   bool redOnceParked = false;
   bool greenWhileParking = true;
+  std::size_t toldBeforePress = 0;
   const Run run = RunProgram(
       [&c](AlpacaState& s) {
         s.scope.parkMs = c.parkMs;
@@ -914,9 +915,14 @@ TEST_P(ParkRestTest, TheLightTurnsRedOnceTheMountHasParked) {
               return Ascom::ParkStatusColour() == Ascom::kParkedColour || sinceParked.elapsed() > kLightTurnsWithinMs;
             },
             [&] { redOnceParked = Ascom::ParkStatusColour() == Ascom::kParkedColour; });
-        // The user reads the light and presses Park/Unpark.
-        steps.Then([] { return Ascom::Idle(); }, [&thc] { thc.cmdParkUnpark->click(); });
-        steps.Then([this] { return parkSink_.Told(5772) || parkSink_.Told(5773); },
+        // The user reads the light and presses Park/Unpark; the program ends
+        // once the press has told what it did (the first press's notice
+        // already stands among the boxes told).
+        steps.Then([] { return Ascom::Idle(); }, [&] {
+          toldBeforePress = parkSink_.shown.size();
+          thc.cmdParkUnpark->click();
+        });
+        steps.Then([&] { return parkSink_.shown.size() > toldBeforePress && Ascom::Idle(); },
                    [&window] { window.ExitMenuItemClick(); });
       });
   EXPECT_EQ(run.status, 0);
