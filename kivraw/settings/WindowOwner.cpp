@@ -15,6 +15,7 @@
 #include <QWindowStateChangeEvent>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/windowsystem/InputFocus.h"
 #include "platform/windowsystem/WindowManagerFocus.h"
@@ -424,8 +425,8 @@ bool AnotherProgramHasTheKeyboard() {
 // the two go down and come back together, the second above the first. The
 // hand controller, which stands apart from boxes, owns no box, to the
 // toolkit or to the window manager: a click on its red stop or its title
-// bar raises it over the box, and the program asks for the box again at once
-// (BringBoxBack). Every window manager reads one transient for one owner
+// bar raises it over the box, and the program asks for the box again at once,
+// the boxes under it first (BringBoxBack). Every window manager reads one transient for one owner
 // the same way; a box made the hand controller's transient, or the group's,
 // was placed on the hand controller, came back from a minimise under its
 // own owner (kwin), could not be minimised with the program (mutter as GNOME
@@ -546,7 +547,7 @@ class BoxShowing : public QObject {
       // brings it back, not where the program does
       // (BoxesFollowTheMainWindow).
       mapped_ = false;
-      if (!showingAgain_) AskForTheBoxUnder();
+      if (!showingAgain_) RaiseTheBoxUnder();
       // A later showing asks again.
       if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
@@ -567,17 +568,20 @@ class BoxShowing : public QObject {
     if (lateOwner_) watched_->setTransientParent(lateOwner_);
   }
 
-  // This box, over another, goes: the box under it is the one to answer
-  // again, and is asked for above every window of the program, once the
-  // toolkit has handled the going (a window raised by a click while this
-  // one stood, the hand controller, may stand over it; the window manager
-  // may give it the focus alone, as the window this one was transient for).
-  void AskForTheBoxUnder() {
+  // This box, over another, goes: the box under it, the one to answer
+  // again, is raised over every window of the program while the program
+  // holds the focus (a window raised while this one stood, the hand
+  // controller, may stand over it). Asked without a time: the window
+  // manager focuses the box under as this one goes, at a time of its own or
+  // as the program passes the focus on, and refuses a request stamped with
+  // the user's last act, which is older (mutter); the program holds the
+  // focus, so no other program's window is passed over.
+  void RaiseTheBoxUnder() {
     QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
     if (!IsStandingBox(owner)) return;
     QTimer::singleShot(0, owner, [under = QPointer<QWidget>(owner)] {
-      if (under && under == BoxToAnswer() && !under->isMinimized() && under->windowHandle())
-        platform::windowsystem::AskActivation(under->winId(), platform::windowsystem::LastUserTime());
+      if (under && under == BoxToAnswer() && !under->isMinimized() && under->windowHandle() && FocusNow())
+        platform::windowsystem::AskActivation(under->winId(), 0);
     });
   }
 
@@ -663,8 +667,22 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
     return;
   }
   if (OpenedFrom(w, box)) return;
-  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
-    if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
+  // A window standing apart from boxes (the hand controller) raised over a
+  // box over a box: the boxes under the one to answer are asked for first,
+  // the lowest first, so that each stands above it again, and is on top
+  // once the box over it is answered.
+  std::vector<QPointer<QWidget>> under;
+  if (StandsApartFromBoxes(w)) {
+    for (QWidget* b = box->parentWidget() ? box->parentWidget()->window() : nullptr; IsStandingBox(b);
+         b = b->parentWidget() ? b->parentWidget()->window() : nullptr)
+      under.insert(under.begin(), b);
+  }
+  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time, under] {
+    if (!box || box != BoxToAnswer() || box->isMinimized()) return;
+    for (const QPointer<QWidget>& b : under) {
+      if (b && b->isVisible() && !b->isMinimized()) platform::windowsystem::AskActivation(b->winId(), time);
+    }
+    platform::windowsystem::AskActivation(box->winId(), time);
   });
 }
 

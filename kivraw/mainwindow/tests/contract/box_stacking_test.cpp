@@ -349,11 +349,13 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
   }
 
   // The box the program shows now, modal or not yet (a box that came while
-  // the user was in another program); nullptr for none.
-  static QMessageBox* ShownBox() {
-    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return modal;
+  // the user was in another program, over a modal box too), `but` left
+  // out; nullptr for none.
+  static QMessageBox* ShownBox(const QMessageBox* but = nullptr) {
+    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); modal && modal != but)
+      return modal;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box != but && box->isVisible()) return box;
     }
     return nullptr;
   }
@@ -373,8 +375,8 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     // gave up, with this check held under it.
     QElapsedTimer boxSeen;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-      QMessageBox* box = ShownBox();
-      if (!box || box == over || seen) return;
+      QMessageBox* box = ShownBox(over);
+      if (!box || seen) return;
       if (!boxSeen.isValid()) boxSeen.start();
       const bool managed = box->isVisible() && boxstack::ManagedAndShown(box->winId());
       if (!managed && boxSeen.elapsed() < boxstack::kManageMs) return;
