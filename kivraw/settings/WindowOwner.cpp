@@ -15,7 +15,6 @@
 #include <QWindowStateChangeEvent>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "platform/windowsystem/InputFocus.h"
 #include "platform/windowsystem/WindowManagerFocus.h"
@@ -425,8 +424,9 @@ bool AnotherProgramHasTheKeyboard() {
 // the two go down and come back together, the second above the first. The
 // hand controller, which stands apart from boxes, owns no box, to the
 // toolkit or to the window manager: a click on its red stop or its title
-// bar raises it over the box, and the program asks for the box again at once,
-// the boxes under it first (BringBoxBack). Every window manager reads one transient for one owner
+// bar raises it over the box, and the program asks for the box again at once
+// (BringBoxBack); a box under a box is asked for again as the box over it
+// goes. Every window manager reads one transient for one owner
 // the same way; a box made the hand controller's transient, or the group's,
 // was placed on the hand controller, came back from a minimise under its
 // own owner (kwin), could not be minimised with the program (mutter as GNOME
@@ -667,22 +667,8 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
     return;
   }
   if (OpenedFrom(w, box)) return;
-  // A window standing apart from boxes (the hand controller) raised over a
-  // box over a box: the boxes under the one to answer are asked for first,
-  // the lowest first, so that each stands above it again, and is on top
-  // once the box over it is answered.
-  std::vector<QPointer<QWidget>> under;
-  if (StandsApartFromBoxes(w)) {
-    for (QWidget* b = box->parentWidget() ? box->parentWidget()->window() : nullptr; IsStandingBox(b);
-         b = b->parentWidget() ? b->parentWidget()->window() : nullptr)
-      under.insert(under.begin(), b);
-  }
-  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time, under] {
-    if (!box || box != BoxToAnswer() || box->isMinimized()) return;
-    for (const QPointer<QWidget>& b : under) {
-      if (b && b->isVisible() && !b->isMinimized()) platform::windowsystem::AskActivation(b->winId(), time);
-    }
-    platform::windowsystem::AskActivation(box->winId(), time);
+  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
+    if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
   });
 }
 

@@ -83,8 +83,8 @@ unsigned long LastUserTime();
 // Asks the window manager to activate the X window `window` of the program
 // (EWMH _NET_ACTIVE_WINDOW, from an application, at the server time `time` of
 // the user's act it answers): it raises and focuses it, unless its focus
-// stealing prevention finds the user acted elsewhere after `time`. Whether
-// the request went out.
+// stealing prevention finds the user acted elsewhere after `time` (0: no
+// time, which a window manager takes as now). Whether the request went out.
 bool AskActivation(unsigned long window, unsigned long time);
 
 // Sets or clears the urgency hint (ICCCM WM_HINTS XUrgencyHint) of the X
