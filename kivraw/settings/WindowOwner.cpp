@@ -522,6 +522,15 @@ class BoxShowing : public QObject {
         lateOwner_ = watched_->transientParent();
         watched_->setTransientParent(nullptr);
       }
+    } else if (watched == watched_ && event->type() == QEvent::Expose && watched_->isExposed() &&
+               std::exchange(askWhenMapped_, false)) {
+      // Shown again as the modal window now that the user is back, and
+      // mapped by the window manager: while the program holds the focus,
+      // the box is asked for without a time, which no focus stealing
+      // prevention weighs against the user's return (xfwm4, a box standing
+      // under this one, kept the focus on the window he came back to,
+      // refusing the toolkit's request as it mapped the box).
+      if (FocusNow()) platform::windowsystem::AskActivation(watched_->winId(), 0);
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
       // Back from a minimise, brought by the program or by the window
       // manager with its owner (kwin): a state asked for while it was down
@@ -598,6 +607,7 @@ class BoxShowing : public QObject {
     NoLongerLate();
     box_->show();
     showingAgain_ = false;
+    askWhenMapped_ = true;
   }
 
   void BackFromMinimise() {
@@ -619,6 +629,9 @@ class BoxShowing : public QObject {
   // Hidden and shown again by ShowModal; asked to be.
   bool showingAgain_ = false;
   bool backAsked_ = false;
+  // Shown again as the modal window: asked for once the window manager has
+  // mapped it.
+  bool askWhenMapped_ = false;
 };
 
 BoxShowing* ShowingOf(const QWidget* box) {
