@@ -114,6 +114,9 @@ bool ShownAgain(const QWidget* window);
 // The standing boxes go down with the main window `main` (`minimised`) and
 // come back with it.
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised);
+// Stacks the standing boxes above the hand controller while it is shown
+// (BoxShowing::Restack).
+void StackBoxes();
 // The box the user is to answer, shown; null when none stands.
 QWidget* BoxToAnswer();
 // The program came back from being minimised, the window manager focusing
@@ -171,6 +174,11 @@ class FocusKeeper : public QObject {
         MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
       return false;
     }
+    // The hand controller shown or hidden under a box, the user in the
+    // program: the boxes go above it, or back above their owners.
+    if ((type == QEvent::Show || type == QEvent::Hide) && UnderBox() && StandsApartFromBoxes(window) &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive)
+      QTimer::singleShot(0, this, [] { StackBoxes(); });
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
       return false;
     // The same box comes straight back: the focus stays where it is.
@@ -402,6 +410,15 @@ QWidget* BoxOwner() {
 
 namespace {
 
+// The window standing apart from boxes that the user sees now; nullptr for
+// none.
+QWidget* ShownApartWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (StandsApartFromBoxes(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) return w;
+  }
+  return nullptr;
+}
+
 // Whether the keyboard is another program's now: the X server names a
 // window of another program as holding it (no window at all, or the root
 // window, is no one's).
@@ -416,31 +433,36 @@ bool AnotherProgramHasTheKeyboard() {
 //
 // The box is transient for the window it belongs to, as every window of the
 // program is for its owner, and modal: every window manager keeps a transient
-// above the window it is transient for, places a modal one on it, minimises
-// and restores it with that window (mutter as GNOME sets it fastens it there,
-// and minimises it with that window only), gives it the focus when that
-// window is activated, and lists it in no task list of its own (it is told
-// to skip them as well). A box over a box is the first box's transient, so
-// the two go down and come back together, the second above the first. The
-// hand controller, which stands apart from boxes, owns no box, to the
-// toolkit or to the window manager: a click on its red stop or its title
-// bar raises it over the box, and the program asks for the box again at once
-// (BringBoxBack); a box under a box is asked for again as the box over it
-// goes. Every window manager reads one transient for one owner
-// the same way; a box made the hand controller's transient, or the group's,
-// was placed on the hand controller, came back from a minimise under its
-// own owner (kwin), could not be minimised with the program (mutter as GNOME
-// sets it) or stayed alone on the desktop (mutter). Nothing keeps the box
-// above the desktop's other windows (a state such as _NET_WM_STATE_ABOVE has
-// to be taken off when the user leaves, and mutter and xfwm4 then put the box
-// with the windows it belongs to back over the window he clicked). As the
-// box goes while it has the focus, it is made the transient of the window
-// the focus goes back to (FocusHeir), so that a window manager that focuses
-// the window a transient was transient for as it goes (marco) agrees with
-// the program. Whatever window of the program the user presses or the window
-// manager focuses while the box stands, the program asks the window manager
-// to activate the box again, at the time of that press or focus
-// (BringBoxBack).
+// above the window it is transient for, minimises and restores it with that
+// window, gives it the focus when that window is activated, and lists it in
+// no task list of its own (it is told to skip them as well). The hand
+// controller, which stands apart from boxes, is no owner of any box to the
+// toolkit (the box does not block it); but while it is shown the box is its
+// transient to the window manager (WM_TRANSIENT_FOR), so that a click on
+// its red stop or its title bar, which raises it, leaves the box above it.
+// The hand controller is its owner's transient in turn, so the box stays
+// above the main window too. While a box stands over it, the box is
+// transient for the program's whole group instead (WM_TRANSIENT_FOR naming
+// the root window, EWMH's transient for the group): mutter, metacity and
+// marco raise a transient's root ancestor first as they raise the
+// transient, and the box over it, whose root ancestor was the main window
+// through this box and the hand controller, lifted this box's owner (a
+// transient of the main window beside the hand controller) over this box
+// each time it was clicked or activated. The group's transient has no
+// ancestor, and stays above every window of the program. Not for longer:
+// mutter will not minimise a modal dialog that is the group's transient,
+// and metacity brings it back from a minimise without the focus. Nothing
+// keeps the box above the desktop's other windows (a state such as
+// _NET_WM_STATE_ABOVE has to be taken off when the user leaves, and mutter
+// and xfwm4 then put the box with the windows it belongs to back over the
+// window he clicked). A box over a box stays the transient of the box it
+// belongs to. As the box goes while it has the
+// focus, it is made the transient of the window the focus goes back to
+// (FocusHeir), so that a window manager that focuses the window a transient
+// was transient for as it goes (marco) agrees with the program. Whatever
+// window of the program the user presses or the window manager focuses
+// while the box stands, the program asks the window manager to activate the
+// box again, at the time of that press or focus (BringBoxBack).
 //
 // A box that comes while another program has the keyboard is mapped asking
 // for no focus (EWMH _NET_WM_USER_TIME 0), taking no input (ICCCM's input
@@ -488,6 +510,34 @@ class BoxShowing : public QObject {
     QTimer::singleShot(0, this, [this] { ShowModal(); });
   }
 
+  // Once the box is mapped, and unless it came late and the user is not
+  // back yet, makes it transient to the window manager for the window
+  // standing apart from boxes that the user sees (the hand controller),
+  // else for its owner, as the toolkit made it; a box over a box stays its
+  // transient, which is above the hand controller already. While a box
+  // stands over this one (mapped, the user in the program), this one is
+  // transient for the program's whole group instead, and the hand
+  // controller's again once that box goes. The toolkit's own idea of the
+  // owner, which decides what the box blocks, stays.
+  void Restack() {
+    if (!mapped_ || late_ || !watched_) return;
+    const QWidget* apart = ShownApartWindow();
+    const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    const bool overABox = owner && IsStandingBox(owner);
+    const bool apartShown = apart && apart != box_ && !overABox;
+    if (apartShown && UnderABox()) {
+      if (stackedOver_ == kGroup) return;
+      stackedOver_ = kGroup;
+      platform::windowsystem::SetTransientForGroup(watched_->winId());
+      return;
+    }
+    const QWindow* over = apartShown ? apart->windowHandle() : watched_->transientParent();
+    const unsigned long id = over && over->handle() ? over->winId() : 0;
+    if (id == 0 || id == stackedOver_) return;
+    stackedOver_ = id;
+    platform::windowsystem::SetTransientFor(watched_->winId(), id);
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == box_ && event->type() == QEvent::Show && !event->spontaneous()) {
@@ -522,15 +572,13 @@ class BoxShowing : public QObject {
         lateOwner_ = watched_->transientParent();
         watched_->setTransientParent(nullptr);
       }
-    } else if (watched == watched_ && event->type() == QEvent::Expose && watched_->isExposed() &&
-               std::exchange(askWhenMapped_, false)) {
-      // Shown again as the modal window now that the user is back, and
-      // mapped by the window manager: while the program holds the focus,
-      // the box is asked for without a time, which no focus stealing
-      // prevention weighs against the user's return (xfwm4, a box standing
-      // under this one, kept the focus on the window he came back to,
-      // refusing the toolkit's request as it mapped the box).
-      if (FocusNow()) platform::windowsystem::AskActivation(watched_->winId(), 0);
+      // What the toolkit writes as it maps the window.
+      stackedOver_ = watched_->transientParent() ? watched_->transientParent()->winId() : 0;
+      // The box under this one is the group's transient before this one is
+      // mapped as its transient: openbox keeps a transient's place among
+      // the windows its owner was transient for as it mapped it.
+      shownOver_ = !late_;
+      RestackTheBoxUnder();
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
       // Back from a minimise, brought by the program or by the window
       // manager with its owner (kwin): a state asked for while it was down
@@ -539,7 +587,10 @@ class BoxShowing : public QObject {
       if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !box_->isMinimized())
         QTimer::singleShot(0, this, [this] { BackFromMinimise(); });
     } else if (watched == box_ && event->type() == QEvent::ShowToParent) {
+      // Mapped by now, transient for its owner: the window manager reads
+      // the change as soon as it does the map, or at once after it.
       mapped_ = true;
+      Restack();
     } else if (watched == box_ && event->type() == QEvent::WindowDeactivate && box_->isHidden()) {
       // Going while it has the focus, not unmapped yet: a window manager
       // that gives the focus to the window a transient was transient for
@@ -547,16 +598,20 @@ class BoxShowing : public QObject {
       // to the window the focus goes back to, not to the hand controller.
       const QWidget* heir = FocusHeir(box_);
       if (mapped_ && watched_ && heir && heir->windowHandle() && heir->windowHandle()->handle() &&
-          heir->windowHandle() != watched_->transientParent())
-        platform::windowsystem::SetTransientFor(watched_->winId(), heir->winId());
+          heir->winId() != stackedOver_) {
+        stackedOver_ = heir->winId();
+        platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
+      }
     } else if (watched == box_ && event->type() == QEvent::Hide && !event->spontaneous()) {
       // A minimise hides the box to the toolkit too (a spontaneous Hide),
-      // but it stands, and the window manager keeps it mapped to these
-      // rules: the toolkit shows it again only where the window manager
-      // brings it back, not where the program does
-      // (BoxesFollowTheMainWindow).
+      // but it stands, and the window manager keeps it: the toolkit shows it
+      // again only where the window manager brings it back, not where the
+      // program does (BoxesFollowTheMainWindow), and the box would stay
+      // unmapped to the rules above, transient for the hand controller as
+      // it goes (marco then gave the hand controller the focus).
       mapped_ = false;
-      if (!showingAgain_) RaiseTheBoxUnder();
+      shownOver_ = false;
+      RestackTheBoxUnder();
       // A later showing asks again.
       if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
@@ -577,21 +632,15 @@ class BoxShowing : public QObject {
     if (lateOwner_) watched_->setTransientParent(lateOwner_);
   }
 
-  // This box, over another, goes: the box under it, the one to answer
-  // again, is raised over every window of the program while the program
-  // holds the focus (a window raised while this one stood, the hand
-  // controller, may stand over it). Asked without a time: the window
-  // manager focuses the box under as this one goes, at a time of its own or
-  // as the program passes the focus on, and refuses a request stamped with
-  // the user's last act, which is older (mutter); the program holds the
-  // focus, so no other program's window is passed over.
-  void RaiseTheBoxUnder() {
+  // Whether a box over this one stands, shown, the user in the program
+  // (not come late and left so).
+  bool UnderABox() const;
+
+  // The box this one stands over, if any, stacked anew: this one is shown
+  // or goes.
+  void RestackTheBoxUnder() {
     QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
-    if (!IsStandingBox(owner)) return;
-    QTimer::singleShot(0, owner, [under = QPointer<QWidget>(owner)] {
-      if (under && under == BoxToAnswer() && !under->isMinimized() && under->windowHandle() && FocusNow())
-        platform::windowsystem::AskActivation(under->winId(), 0);
-    });
+    if (BoxShowing* under = owner ? ShowingOf(owner) : nullptr; under && owner->isVisible()) under->Restack();
   }
 
   // The box that came while the user was in another program, shown again
@@ -607,11 +656,11 @@ class BoxShowing : public QObject {
     NoLongerLate();
     box_->show();
     showingAgain_ = false;
-    askWhenMapped_ = true;
   }
 
   void BackFromMinimise() {
     if (box_->isMinimized() || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    StackBoxes();
     if (box_ == BoxToAnswer())
       platform::windowsystem::AskActivation(box_->winId(), platform::windowsystem::LastUserTime());
   }
@@ -620,6 +669,13 @@ class BoxShowing : public QObject {
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
   bool mapped_ = false;
+  // Shown, not late: the box its owner is, if it is one, stands under it.
+  bool shownOver_ = false;
+  // The X window the window manager has the box transient for; kGroup:
+  // the program's whole group; 0: the toolkit's client leader, or not yet
+  // known.
+  static constexpr unsigned long kGroup = ~0UL;
+  unsigned long stackedOver_ = 0;
   // The toolkit's owner of a box shown late, given back as the user is back.
   QPointer<QWindow> lateOwner_;
   // Shown while another program had the keyboard, until the user is back.
@@ -629,13 +685,20 @@ class BoxShowing : public QObject {
   // Hidden and shown again by ShowModal; asked to be.
   bool showingAgain_ = false;
   bool backAsked_ = false;
-  // Shown again as the modal window: asked for once the window manager has
-  // mapped it.
-  bool askWhenMapped_ = false;
 };
 
 BoxShowing* ShowingOf(const QWidget* box) {
   return box ? box->findChild<BoxShowing*>(QLatin1String(BoxShowing::kName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool BoxShowing::UnderABox() const {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const BoxShowing* over = w != box_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == box_
+                                 ? ShowingOf(w)
+                                 : nullptr;
+    if (over && over->shownOver_) return true;
+  }
+  return false;
 }
 
 bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
@@ -704,6 +767,12 @@ void BoxBackWithTheProgram(unsigned long time) {
   platform::windowsystem::AskActivation(box->winId(), time);
 }
 
+void StackBoxes() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w)) showing->Restack();
+  }
+}
+
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
   // By the window manager's state of the windows now, not the state the
   // toolkit has read of them so far: a program that learns late of a
@@ -735,6 +804,7 @@ void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
       handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
     }
   }
+  if (!minimised && QGuiApplication::applicationState() == Qt::ApplicationActive) StackBoxes();
 }
 
 }  // namespace
@@ -867,6 +937,12 @@ void ManageFocus() {
     if (!focus || !focus->handle()) return;
     if (BoxShowing* showing = ShowingOf(WindowOf(focus))) showing->Focused();
     BringBoxBack(focus->winId(), platform::windowsystem::LastUserTime());
+  });
+  // The hand controller shown or hidden while the program was not the one
+  // the user works in: the boxes are stacked anew once he is back, not
+  // before (a window manager raises a window whose owner changes, xfwm4).
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(), [](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) StackBoxes();
   });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     BringBoxBack(focus.window, focus.time, focus.withShowing);

@@ -154,14 +154,15 @@ QWidget* BoxOwner();
 // (application-modal), those standing apart too. Scopes nest.
 //
 // The box is its owner's transient and modal to the window system, in no
-// task list of its own, whatever else is shown: every window manager keeps
-// it above its owner, places it on it, and minimises and restores it with
-// the program; a box over a box is the first box's transient. A window
-// standing apart owns no box: any window of the program pressed or focused
-// while a box stands (the hand controller's red stop or title bar included)
+// task list of its own: every window manager keeps it above its owner and
+// minimises and restores it with the program. While a window standing apart
+// is shown, the window manager has the box transient for that window
+// instead (for the program's whole group while a box stands over it; that
+// box stays its transient), so that it stays above the hand controller
+// whatever the user clicks (the red stop included), and leaves the
+// desktop's other windows be; and any window of the program pressed or focused while it stands
 // makes the program ask the window manager for the box again, with the
-// keys, so that it is above the hand controller too; the desktop's other
-// windows are left be. A box that comes while another program has the keyboard is mapped
+// keys. A box that comes while another program has the keyboard is mapped
 // asking for no focus, and for the user's attention, and becomes modal and
 // transient once the user is back (under X, until then it is modal to no
 // one and transient for none of the program's windows, so that nothing asks

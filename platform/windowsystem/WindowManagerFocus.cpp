@@ -417,6 +417,17 @@ std::optional<bool> IconicOnTheServer(unsigned long window) {
   return iconic;
 }
 
+bool SetTransientForGroup(unsigned long window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  const xcb_window_t root = RootOfScreen(connection, id);
+  if (root == XCB_WINDOW_NONE) return false;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &root);
+  xcb_flush(connection);
+  return true;
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -468,6 +479,8 @@ bool SetWindowState(unsigned long, const char*, bool) { return false; }
 bool SetTransientFor(unsigned long, unsigned long) { return false; }
 
 std::optional<bool> IconicOnTheServer(unsigned long) { return std::nullopt; }
+
+bool SetTransientForGroup(unsigned long) { return false; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

@@ -83,8 +83,8 @@ unsigned long LastUserTime();
 // Asks the window manager to activate the X window `window` of the program
 // (EWMH _NET_ACTIVE_WINDOW, from an application, at the server time `time` of
 // the user's act it answers): it raises and focuses it, unless its focus
-// stealing prevention finds the user acted elsewhere after `time` (0: no
-// time, which a window manager takes as now). Whether the request went out.
+// stealing prevention finds the user acted elsewhere after `time`. Whether
+// the request went out.
 bool AskActivation(unsigned long window, unsigned long time);
 
 // Sets or clears the urgency hint (ICCCM WM_HINTS XUrgencyHint) of the X
@@ -115,6 +115,15 @@ std::optional<bool> IconicOnTheServer(unsigned long window);
 // change of it on a mapped window too. Whether the server was reached; false
 // where the program does not run on an X server.
 bool SetTransientFor(unsigned long window, unsigned long owner);
+
+// Makes the X window `window` of the program transient for its whole group
+// (WM_TRANSIENT_FOR naming the root window, which EWMH reads as a transient
+// for every window sharing its WM_HINTS window group: the toolkit gives all
+// of the program's windows one group, its client leader). The window manager
+// keeps it above every window of the program, and above none of another
+// program's. Whether the server was reached; false where the program does
+// not run on an X server.
+bool SetTransientForGroup(unsigned long window);
 
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its

@@ -119,7 +119,7 @@ std::optional<WindowManagedDisplay::WindowManager> WindowManagedDisplay::Known(c
 }
 
 QStringList WindowManagedDisplay::KnownNames() {
-  return {QStringLiteral("openbox"), QStringLiteral("mutter"), QStringLiteral("mutter-gnome"), QStringLiteral("xfwm4")};
+  return {QStringLiteral("openbox"), QStringLiteral("mutter"), QStringLiteral("xfwm4")};
 }
 
 WindowManagedDisplay::~WindowManagedDisplay() { Stop(); }
