@@ -96,6 +96,13 @@ std::optional<WindowManagedDisplay::WindowManager> WindowManagedDisplay::Known(c
     return WindowManager{name, found("mutter"),
                          {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")},
                          true};
+  // GNOME Shell sets mutter's attach-modal-dialogs: a modal dialog is
+  // fastened to the window it is transient for, placed on it, moved and
+  // minimised with it, and never minimised alone.
+  if (name == QLatin1String("mutter-gnome"))
+    return WindowManager{name, found("mutter"),
+                         {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")},
+                         true, QByteArrayLiteral("[org/gnome/mutter]\nattach-modal-dialogs=true\n")};
   // Xfce's: it reads its settings from the Xfconf service, which the bus
   // starts; without a bus it ends at once. Its compositor off: it changes
   // nothing in the stacking or the focus, and costs a loaded machine dearly.
@@ -180,6 +187,17 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
     const QString path = scratch_->filePath(QString::fromLatin1(folder).toLower());
     QDir().mkpath(path);
     env.insert(QString::fromLatin1(folder), path);
+  }
+  if (!wm.gsettings.isEmpty()) {
+    // GLib's keyfile backend reads $XDG_CONFIG_HOME/glib-2.0/settings/keyfile.
+    const QString folder = scratch_->filePath(QStringLiteral("xdg_config_home/glib-2.0/settings"));
+    QFile keyfile(folder + QStringLiteral("/keyfile"));
+    if (!QDir().mkpath(folder) || !keyfile.open(QIODevice::WriteOnly) || keyfile.write(wm.gsettings) != wm.gsettings.size()) {
+      *failure = QStringLiteral("the window manager's settings were not written: ") + keyfile.errorString();
+      return false;
+    }
+    keyfile.close();
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
   }
   env.remove(QStringLiteral("SESSION_MANAGER"));
   // Nor does it reach the accessibility bus of a desktop around the test.

@@ -3,6 +3,7 @@
 // real window manager.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -58,17 +59,22 @@ class WindowManagedDisplay {
   QString Report() const;
 
   // A window manager to start: its name in the messages, its program and
-  // arguments, and whether it is given a session bus.
+  // arguments, whether it is given a session bus, and the settings it reads
+  // through GSettings (the text of GLib's keyfile backend, its folder
+  // private to the start; empty: the schemas' defaults).
   struct WindowManager {
     QString name;
     QString program;
     QStringList arguments;
     bool sessionBus = false;
+    QByteArray gsettings{};
   };
   // The window managers the tests run under, by name: openbox, mutter (as an
-  // X11 window manager) and xfwm4; kwin_x11, metacity and marco too, which
-  // the box tables run under by hand where they are installed. std::nullopt
-  // for another name.
+  // X11 window manager, with its own defaults) and xfwm4; kwin_x11,
+  // metacity, marco and mutter-gnome (mutter as GNOME Shell sets it: modal
+  // dialogs attached to the window they are transient for) too, which the
+  // box tables run under by hand where they are installed. std::nullopt for
+  // another name.
   static std::optional<WindowManager> Known(const QString& name);
   static QStringList KnownNames();
 

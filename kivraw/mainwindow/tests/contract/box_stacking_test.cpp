@@ -351,11 +351,13 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
   }
 
   // The box the program shows now, modal or not yet (a box that came while
-  // the user was in another program); nullptr for none.
-  static QMessageBox* ShownBox() {
-    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return modal;
+  // the user was in another program, over a modal box too), `but` left
+  // out; nullptr for none.
+  static QMessageBox* ShownBox(const QMessageBox* but = nullptr) {
+    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); modal && modal != but)
+      return modal;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box != but && box->isVisible()) return box;
     }
     return nullptr;
   }
@@ -375,8 +377,8 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     // gave up, with this check held under it.
     QElapsedTimer boxSeen;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-      QMessageBox* box = ShownBox();
-      if (!box || box == over || seen) return;
+      QMessageBox* box = ShownBox(over);
+      if (!box || seen) return;
       if (!boxSeen.isValid()) boxSeen.start();
       const bool managed = box->isVisible() && boxstack::ManagedAndShown(box->winId());
       if (!managed && boxSeen.elapsed() < boxstack::kManageMs) return;
@@ -679,6 +681,15 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
   }
 }
 
+// The tables that also run under mutter as GNOME Shell sets it (modal
+// dialogs attached to the window they are transient for), which the rest
+// need not: what that setting changes is how a box goes down and comes back.
+// By hand for now, as kwin, metacity and marco: with the hand controller
+// shown the box does not stay down under that setting (mutter will not
+// minimise a dialog attached to the hand controller, and the program comes
+// straight back).
+class BoxesGoDownUnderAWindowManager : public BoxesUnderAWindowManager {};
+
 // The program minimised with a box standing, the hand controller shown: the
 // box goes down with it and has no task-list entry; a taskbar's activation of
 // the main window brings the program back with the box on top with the keys,
@@ -688,8 +699,9 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 // afterwards, in their order), and when the window manager is held still
 // while the user minimises the program and the taskbar asks for it again
 // (the window manager then carries out both at once, while the program
-// reads the first).
-TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
+// reads the first). A box over a box: both go down and come back, the
+// second on top with the keys, then the first once the second is answered.
+TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
   // When the taskbar asks for the main window again.
@@ -714,6 +726,9 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     const char* name;
     const char* from;  // a tool's menu item; nullptr: the main window
     Back back;
+    // The telescope's "Unable to connect" over the first box (the main
+    // window's first box then the F9 box) as the program goes down.
+    bool overABox = false;
   };
   const Row kRows[] = {
       {"the main window's box", nullptr, Back::RightAway},
@@ -725,6 +740,10 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
       {"Field Definition's range box, the program busy", "FieldMenuItem", Back::TheProgramBusy},
       {"the main window's box, the window manager held", nullptr, Back::TheWindowManagerHeld},
       {"Field Definition's range box, the window manager held", "FieldMenuItem", Back::TheWindowManagerHeld},
+      {"the F9 box with a box over it", nullptr, Back::RightAway, true},
+      {"Field Definition's range box with a box over it", "FieldMenuItem", Back::RightAway, true},
+      {"Field Definition's range box with a box over it, back once the program saw it go down", "FieldMenuItem",
+       Back::OnceTheProgramSawItGoDown, true},
   };
   // Waits as WaitUntil does, but with no event of the program's taken.
   const auto busyUntil = [](const std::function<bool()>& done) {
@@ -740,6 +759,13 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
+    // Open: mutter leaves the second box alone on the desktop (the first is
+    // the group's transient while the second stands, and mutter will not
+    // minimise a modal group transient). Run by hand until it holds.
+    if (r.overABox && !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
+      std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
+      continue;
+    }
     // A tool opened once, and again only if it went.
     if (r.from && (!tool || !tool->isVisible())) tool = Tool(r.from);
     QWidget* opener = r.from ? tool.data() : main_.get();
@@ -747,85 +773,118 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
                                   << FocusReport();
     bool skipsTaskbar = false, down = false, sawDown = r.back != Back::OnceTheProgramSawItGoDown, back = false,
-         answered = false, mainShown = false;
-    QStringList above;
+         answered = false, mainShown = false, secondShown = !r.overABox, firstBack = true, firstAnswered = true;
+    QStringList above, aboveFirst;
     QString downStates, backStates;
+    // The program minimised and brought back with `boxes` standing, `top`
+    // the last of them, which is answered then.
+    const auto downAndBack = [&](QMessageBox* top, const std::vector<QPointer<QMessageBox>>& boxes) {
+      (void)boxstack::WaitUntil([&] { return HasTheFocus(top); }, boxstack::kAnswerMs);
+      skipsTaskbar = std::all_of(boxes.begin(), boxes.end(), [](const QPointer<QMessageBox>& b) {
+        return b && framed::NetStates(b->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR");
+      });
+      const auto all = [&](const std::function<bool(WId)>& holds) {
+        return std::all_of(boxes.begin(), boxes.end(),
+                           [&](const QPointer<QMessageBox>& b) { return b && holds(b->winId()); });
+      };
+      const auto allDown = [&] { return boxstack::OutOfSight(main_->winId()) && all(boxstack::OutOfSight); };
+      if (r.back == Back::TheWindowManagerHeld) {
+        // Whether the program was down between the two is the window
+        // manager's affair; what counts is that it comes back. The windows
+        // are looked at once the window manager has carried out both
+        // requests (until then they stand as before the minimise): it
+        // answers a request made after them only then.
+        framed::HeldWindowManager held;
+        down = held.Held();
+        if (!down) downStates = QStringLiteral("no window manager to hold");
+        boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+        QTest::qWait(300);
+        boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+        const auto caughtUp = std::make_shared<bool>(false);
+        platform::windowsystem::AfterTheWindowManager([caughtUp] { *caughtUp = true; });
+        held.Resume();
+        if (!boxstack::WaitUntil([&] { return *caughtUp; }, boxstack::kAnswerMs)) {
+          down = false;
+          downStates = QStringLiteral("the window manager did not answer after the restore");
+        }
+      } else {
+        boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+        // A busy program's box goes down with the main window only where
+        // the window manager takes it down (kwin leaves that to the
+        // program).
+        down = r.back == Back::TheProgramBusy ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
+                                              : boxstack::WaitUntil(allDown, boxstack::kAnswerMs) &&
+                                                    boxstack::Kept(allDown);
+        if (r.back == Back::OnceTheProgramSawItGoDown) {
+          const auto seen = [&] {
+            return main_->isMinimized() &&
+                   std::all_of(boxes.begin(), boxes.end(),
+                               [](const QPointer<QMessageBox>& b) { return b && b->isMinimized(); });
+          };
+          sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
+        }
+        if (!down) {
+          downStates =
+              QStringLiteral("the main window: %1").arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()));
+          for (const QPointer<QMessageBox>& b : boxes)
+            if (b)
+              downStates += QStringLiteral("; a box: ") + QString::fromLatin1(boxstack::States(b->winId()).simplified());
+        }
+        boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+        if (r.back == Back::TheProgramBusy) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
+      }
+      back = boxstack::WaitUntil(
+                 [&] {
+                   return boxstack::ManagedAndShown(main_->winId()) && all(boxstack::ManagedAndShown) &&
+                          HasTheFocus(top) && boxstack::Above(top->winId(), ShownWindows()).isEmpty();
+                 },
+                 boxstack::kAnswerMs) &&
+             boxstack::Kept([&] { return HasTheFocus(top); });
+      above = boxstack::Above(top->winId(), ShownWindows());
+      if (!back)
+        backStates = QStringLiteral("%1; the box: %2; the hand controller: %3")
+                         .arg(QString::fromStdString(FocusReport()),
+                              QString::fromLatin1(boxstack::States(top->winId()).simplified()),
+                              QString::fromLatin1(boxstack::States(thc_->winId()).simplified()));
+      boxstack::Screenshot(QStringLiteral("back, %1").arg(QLatin1String(r.name)));
+      const QPointer<QMessageBox> shown(top);
+      boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+      answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+    };
     ASSERT_TRUE(WithBox(
         [&] {
           if (r.from) {
             FieldRangeBox(opener);
+          } else if (r.overABox) {
+            QTimer::singleShot(0, main_.get(), [] { System::ShowMessage(Global::kAtlasNotInstalled, 0); });
           } else {
             QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); });
           }
         },
         [&](QMessageBox* box) {
+          if (!r.overABox) return downAndBack(box, {box});
           (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
-          skipsTaskbar = framed::NetStates(box->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR");
-          const auto bothDown = [&] {
-            return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId());
-          };
-          if (r.back == Back::TheWindowManagerHeld) {
-            // Whether the program was down between the two is the window
-            // manager's affair; what counts is that it comes back. The
-            // windows are looked at once the window manager has carried out
-            // both requests (until then they stand as before the minimise):
-            // it answers a request made after them only then.
-            framed::HeldWindowManager held;
-            down = held.Held();
-            if (!down) downStates = QStringLiteral("no window manager to hold");
-            boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
-            QTest::qWait(300);
-            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-            const auto caughtUp = std::make_shared<bool>(false);
-            platform::windowsystem::AfterTheWindowManager([caughtUp] { *caughtUp = true; });
-            held.Resume();
-            if (!boxstack::WaitUntil([&] { return *caughtUp; }, boxstack::kAnswerMs)) {
-              down = false;
-              downStates = QStringLiteral("the window manager did not answer after the restore");
-            }
-          } else {
-            boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
-            // A busy program's box goes down with the main window only where
-            // the window manager takes it down (kwin leaves that to the
-            // program).
-            down = r.back == Back::TheProgramBusy ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
-                                                  : boxstack::WaitUntil(bothDown, boxstack::kAnswerMs);
-            if (r.back == Back::OnceTheProgramSawItGoDown) {
-              const auto seen = [&] { return main_->isMinimized() && box->isMinimized(); };
-              sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
-            }
-            if (!down)
-              downStates = QStringLiteral("the main window: %1; the box: %2")
-                               .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
-                                    QString::fromLatin1(boxstack::States(box->winId()).simplified()));
-            boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-            if (r.back == Back::TheProgramBusy) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
-          }
-          back = boxstack::WaitUntil(
-                     [&] {
-                       return boxstack::ManagedAndShown(main_->winId()) && boxstack::ManagedAndShown(box->winId()) &&
-                              HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty();
-                     },
-                     boxstack::kAnswerMs) &&
-                 boxstack::Kept([&] { return HasTheFocus(box); });
-          above = boxstack::Above(box->winId(), ShownWindows());
-          if (!back)
-            backStates = QStringLiteral("%1; the box: %2; the hand controller: %3")
-                             .arg(QString::fromStdString(FocusReport()),
-                                  QString::fromLatin1(boxstack::States(box->winId()).simplified()),
-                                  QString::fromLatin1(boxstack::States(thc_->winId()).simplified()));
+          secondShown = WithBox([&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
+                                [&](QMessageBox* second) { downAndBack(second, {box, second}); }, box);
+          const auto up = [&] { return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty(); };
+          firstBack = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+          aboveFirst = boxstack::Above(box->winId(), ShownWindows());
           const QPointer<QMessageBox> shown(box);
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+          firstAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
         }))
         << "no box came up";
     mainShown = boxstack::ManagedAndShown(main_->winId()) && !main_->isMinimized();
-    EXPECT_TRUE(skipsTaskbar) << "the box has a task-list entry of its own";
-    EXPECT_TRUE(down) << "the box did not go down with the program; " << downStates.toStdString();
-    EXPECT_TRUE(sawDown) << "the program did not see itself and the box go down";
+    EXPECT_TRUE(secondShown) << "no box came over the first";
+    EXPECT_TRUE(skipsTaskbar) << "a box has a task-list entry of its own";
+    EXPECT_TRUE(down) << "the boxes did not go down with the program; " << downStates.toStdString();
+    EXPECT_TRUE(sawDown) << "the program did not see itself and the boxes go down";
     EXPECT_TRUE(back) << "the box did not come back on top with the keys; above it: "
                       << above.join(QStringLiteral(", ")).toStdString() << "; " << backStates.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
+    EXPECT_TRUE(firstBack) << "the first box is not on top with the keys again; above it: "
+                           << aboveFirst.join(QStringLiteral(", ")).toStdString() << "; " << FocusReport();
+    EXPECT_TRUE(firstAnswered) << "Return did not answer the first box";
     EXPECT_TRUE(mainShown) << "the program stayed down";
     EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(opener); }, boxstack::kAnswerMs))
         << "the focus did not go back to " << opener->windowTitle().toStdString() << "; " << FocusReport();
@@ -840,7 +899,10 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
 // too when the window manager is slow, held still while the box is mapped;
 // once the user comes back to the program (a click on the main window's
 // title bar, the taskbar, a click on the box itself) the box is above the
-// program's windows with the keys, and Return answers it.
+// program's windows with the keys, and Return answers it. A box that comes
+// while he is away is marked as wanting his attention (the urgency hint),
+// a box already standing or not; one over a standing box is answered first,
+// then the box under it is on top with the keys.
 TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComesBack) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
@@ -857,6 +919,9 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     // kHeldMs after: its answers to whatever the program asks as it maps
     // the box come seconds late, as on a loaded machine.
     bool held = false;
+    // The F9 box stands, with the keys, when the user goes to the other
+    // program; the late box comes over it.
+    bool overABox = false;
   };
   constexpr int kHeldMs = 3000;
   const Row kRows[] = {
@@ -870,6 +935,8 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
        Back::Taskbar},
       {"a click on the other program under the box; back by a click on the main window's title bar",
        Left::ClickWhileTheBoxStands, Back::MainTitleBar},
+      {"over the F9 box; back by the taskbar", Left::BeforeTheBox, Back::Taskbar, false, true},
+      {"over the F9 box; back by a click on the box's title bar", Left::BeforeTheBox, Back::TheBox, false, true},
   };
   // The main window narrowed, so that the other program's window beside it
   // shows (it comes up at 1300,700, clear of the hand controller).
@@ -931,14 +998,20 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
     ASSERT_TRUE(Activate(main_.get())) << FocusReport();
-    if (r.left == Left::BeforeTheBox) {
+    // The user goes to the other program; whatever of the program stands
+    // stays under it.
+    const auto leave = [&](const QWidget* but) {
       boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
-      const auto there = [&] { return otherOnTopWithTheKeys(); };
-      ASSERT_TRUE(boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there))
-          << "the user is not in the other program, on top; over it: "
-          << overTheOther().join(QStringLiteral(", ")).toStdString() << "; " << FocusReport();
+      const auto there = [&] { return otherOnTopWithTheKeys(but); };
+      return boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there);
+    };
+    if (r.left == Left::BeforeTheBox && !r.overABox) {
+      ASSERT_TRUE(leave(nullptr)) << "the user is not in the other program, on top; over it: "
+                                  << overTheOther().join(QStringLiteral(", ")).toStdString() << "; " << FocusReport();
     }
-    bool cameUp = true, keptOut = false, returnKept = false, upWithKeys = false, answered = false;
+    bool cameUp = true, keptOut = false, returnKept = false, upWithKeys = false, answered = false,
+         urgent = r.left != Left::BeforeTheBox, firstShown = true, left = true, firstBack = true,
+         firstAnswered = true;
     QStringList over;
     QString where, clicked;
     std::optional<framed::HeldWindowManager> held;
@@ -953,15 +1026,19 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
         release.stop();
       }
     });
-    ASSERT_TRUE(WithBox(
-        [&] {
-          if (r.held) {
-            held.emplace();
-            release.start();
+    const auto connectFailing = [&] {
+      if (r.held) {
+        held.emplace();
+        release.start();
+      }
+      QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); });
+    };
+    const auto lateBox = [&](QMessageBox* box) {
+          if (r.left == Left::BeforeTheBox) {
+            // The program's own word, which no window manager changes.
+            const std::vector<quint32> hints = framed::Property(box->winId(), "WM_HINTS");
+            urgent = !hints.empty() && (hints.front() & (1u << 8)) != 0;
           }
-          QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); });
-        },
-        [&](QMessageBox* box) {
           if (r.left == Left::ClickWhileTheBoxStands) {
             // Up with the keys first, as a box the user sees come.
             cameUp = boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
@@ -1006,9 +1083,31 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
           boxstack::Screenshot(QString::fromLatin1(r.name));
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
-        }))
-        << "no box came up";
+    };
+    if (!r.overABox) {
+      ASSERT_TRUE(WithBox(connectFailing, lateBox)) << "no box came up";
+    } else {
+      ASSERT_TRUE(WithBox([&] { QTimer::singleShot(0, main_.get(), [] { System::ShowMessage(Global::kAtlasNotInstalled, 0); }); },
+                          [&](QMessageBox* first) {
+                            (void)boxstack::WaitUntil([&] { return HasTheFocus(first); }, boxstack::kAnswerMs);
+                            left = leave(nullptr);
+                            if (!left) where = QString::fromStdString(FocusReport());
+                            firstShown = WithBox(connectFailing, lateBox, first);
+                            const auto up = [&] {
+                              return HasTheFocus(first) && boxstack::Above(first->winId(), ShownWindows()).isEmpty();
+                            };
+                            firstBack = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+                            const QPointer<QMessageBox> shown(first);
+                            boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                            firstAnswered =
+                                boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+                          }))
+          << "no box came up";
+      EXPECT_TRUE(left) << "the user is not in the other program, on top; " << where.toStdString();
+      EXPECT_TRUE(firstShown) << "no box came over the F9 box";
+    }
     if (held) held->Resume();
+    EXPECT_TRUE(urgent) << "the box that came while the user was away is not marked as wanting his attention";
     EXPECT_TRUE(cameUp) << "the box did not come up with the keys; " << FocusReport();
     EXPECT_EQ(clicked.toStdString(), "");
     EXPECT_TRUE(keptOut) << "the other program's window is not on top with the keyboard; over it: "
@@ -1016,12 +1115,28 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     EXPECT_TRUE(returnKept) << "a Return typed in the other program answered the box";
     EXPECT_TRUE(upWithKeys) << "back in the program, the box is not on top with the keys; " << where.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
+    EXPECT_TRUE(firstBack) << "the F9 box is not on top with the keys again; " << FocusReport();
+    EXPECT_TRUE(firstAnswered) << "Return did not answer the F9 box";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Every, BoxesUnderAWindowManager,
-    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}, WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11"}, WindowManagerCase{"metacity"}, WindowManagerCase{"marco"}),
-    [](const ::testing::TestParamInfo<WindowManagerCase>& info) { return std::string(info.param.name); });
+const auto kWindowManagerName = [](const ::testing::TestParamInfo<WindowManagerCase>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, BoxesUnderAWindowManager,
+                         ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"},
+                                           WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11"},
+                                           WindowManagerCase{"metacity"}, WindowManagerCase{"marco"}),
+                         kWindowManagerName);
+
+INSTANTIATE_TEST_SUITE_P(Every, BoxesGoDownUnderAWindowManager,
+                         ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"},
+                                           WindowManagerCase{"mutter-gnome"}, WindowManagerCase{"xfwm4"},
+                                           WindowManagerCase{"kwin_x11"}, WindowManagerCase{"metacity"},
+                                           WindowManagerCase{"marco"}),
+                         kWindowManagerName);
 
 }  // namespace
