@@ -106,11 +106,14 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
       {"flood", "an endless body as fast as the line goes"},
       {"held", "no answer until the test lets it, past the time-out"},
   };
+  // Time-outs long enough that a loaded machine still waits several slices
+  // before giving up: the hook's calls are counted, not the machine's speed.
+  const platform::ascom::Timeouts sliced{2000, 2000};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
     int hookCalls = 0;
     try {
-      device->Send("GET", QString::fromLatin1(c.member), {}, false, Held(), [&] { ++hookCalls; });
+      device->Send("GET", QString::fromLatin1(c.member), {}, false, sliced, [&] { ++hookCalls; });
       ADD_FAILURE() << "no failure: " << c.why;
     } catch (const AlpacaError& e) {
       // Given up on at the call's own time-out (the device still holding
