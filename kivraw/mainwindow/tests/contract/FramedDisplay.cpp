@@ -145,6 +145,9 @@ QProcessEnvironment WindowManagedDisplay::Environment() const {
 bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   display_.clear();
   scratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kivra-framed-display-XXXXXX"));
+  // Kept for a run by hand that needs the window manager's whole log (its
+  // debug topics), not the end the report shows.
+  if (qEnvironmentVariableIsSet("KIVRA_KEEP_DISPLAY_LOGS")) scratch_->setAutoRemove(false);
   if (!scratch_->isValid()) {
     *failure = QStringLiteral("no folder for the programs' output: ") + scratch_->errorString();
     return false;
@@ -260,6 +263,7 @@ QString WindowManagedDisplay::Report() const {
   const auto log = [&dir](const char* name) { return dir + QLatin1Char('/') + QLatin1String(name); };
   const QString wm = windowManager_ ? windowManager_->name : QStringLiteral("openbox");
   QStringList report{Standing(wm_.get(), wm), Printed(log(kWindowManagerLog), wm)};
+  if (scratch_ && !scratch_->autoRemove()) report << QStringLiteral("the whole logs are kept in ") + dir;
   if (bus_) {
     report << Standing(bus_.get(), QStringLiteral("the session bus"))
            << Printed(log(kBusLog), QStringLiteral("the session bus"));

@@ -323,6 +323,23 @@ std::optional<QRect> FrameOnTheServer(WId id) {
 #endif
 }
 
+std::optional<QPoint> OriginOnTheServer(WId id) {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return std::nullopt;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, static_cast<xcb_window_t>(id), root, 0, 0), nullptr);
+  std::optional<QPoint> origin;
+  if (place) origin = QPoint(place->dst_x, place->dst_y);
+  std::free(place);
+  return origin;
+#else
+  (void)id;
+  return std::nullopt;
+#endif
+}
+
 bool HiddenByTheWindowManager(WId id) { return NetStates(id).contains("_NET_WM_STATE_HIDDEN"); }
 
 bool ManagedAndShown(WId id) {

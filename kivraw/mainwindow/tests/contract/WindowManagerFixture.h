@@ -186,6 +186,12 @@ WId TopLevelOf(WId id);
 // std::nullopt without an X server or before the window manager framed it.
 std::optional<QRect> FrameOnTheServer(WId id);
 
+// Where the X server has the top left corner of the X window `id` (inside
+// the frame), global: where a press lands, which a window manager still
+// placing or moving the window may not have told the toolkit yet.
+// std::nullopt without an X server.
+std::optional<QPoint> OriginOnTheServer(WId id);
+
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id);
 

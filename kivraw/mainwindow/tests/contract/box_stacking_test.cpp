@@ -305,7 +305,22 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return QPoint(frame.left() + frame.width() / 3, frame.top() + bar / 2);
   }
 
-  static QPoint CentreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+  // The middle of `w`, global, where the X server has its window: a loaded
+  // window manager may still be placing or moving a window the toolkit has
+  // read as shown, and a press aimed by the toolkit's place lands elsewhere.
+  static QPoint CentreOf(const QWidget* w) {
+    const QWidget* window = w->window();
+    const QPoint inside = w->mapTo(window, w->rect().center());
+    const std::optional<QPoint> origin = framed::OriginOnTheServer(window->winId());
+    return origin ? *origin + inside : w->mapToGlobal(w->rect().center());
+  }
+
+  // Whether a press at the middle of `w` reaches its window: nothing stands
+  // over that point, and the window manager shows the window there.
+  static bool UnderThePointer(const QWidget* w) {
+    const std::optional<std::vector<WId>> lands = framed::WindowsAt(CentreOf(w));
+    return !lands || std::find(lands->begin(), lands->end(), w->window()->winId()) != lands->end();
+  }
 
   // A point of `w` (of its frame, title bar included, for a window) that no
   // window of the program standing above it covers (the main window stands
@@ -369,6 +384,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
   [[nodiscard]] bool WithBox(const std::function<void()>& open, const std::function<void(QMessageBox*)>& check,
                              const QMessageBox* over = nullptr) {
     bool seen = false, shown = false, done = false;
+    opened_.clear();
     QTimer watcher;
     watcher.setInterval(50);
     // Polled from tick to tick, not waited for inside one: a wait here is a
@@ -393,6 +409,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     open();
     (void)boxstack::WaitUntil([&] { return done; }, boxstack::kManageMs);
     watcher.stop();
+    if (seen && !shown) opened_ += QStringLiteral("; a box came, but the window manager did not show it");
     return seen && shown;
   }
 
@@ -422,21 +439,43 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
   }
 
   // Brings up Field Definition's range box (RA h "x", Apply), typed and
-  // clicked through the X server.
+  // clicked through the X server, each step once the one before it is seen
+  // done: under load the window manager may still be raising or placing
+  // Field Definition as the test reads it shown, and a click or a key sent
+  // then is lost elsewhere. Each press waits for its target under the
+  // pointer; the click into RA h and the typing are tried again until RA h
+  // reads "x". What was seen goes into `opened_`, for the row's failure.
   void FieldRangeBox(QWidget* field) {
     auto* raHours = field->findChild<QLineEdit*>(QStringLiteral("txtRAh"));
     auto* apply = field->findChild<QAbstractButton*>(QStringLiteral("cmdFieldDefApply"));
     ASSERT_TRUE(raHours && apply);
-    Click(CentreOf(raHours));
-    (void)boxstack::WaitUntil([&] { return raHours->hasFocus(); }, boxstack::kAnswerMs);
-    boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    boxstack::Xdotool({QStringLiteral("type"), QStringLiteral("x")});
-    (void)boxstack::WaitUntil([&] { return raHours->text() == QLatin1String("x"); }, boxstack::kAnswerMs);
+    const auto reachable = [](const QWidget* w) {
+      return boxstack::WaitUntil([w] { return UnderThePointer(w); }, boxstack::kAnswerMs) &&
+             boxstack::Kept([w] { return UnderThePointer(w); });
+    };
+    const auto typed = [raHours] { return raHours->hasFocus() && raHours->text() == QLatin1String("x"); };
+    QStringList seen;
+    for (int attempt = 0; attempt < 3 && !typed(); ++attempt) {
+      if (!reachable(raHours)) seen << QStringLiteral("RA h not under the pointer");
+      Click(CentreOf(raHours));
+      if (!boxstack::WaitUntil([&] { return raHours->hasFocus(); }, boxstack::kAnswerMs / 3)) {
+        seen << QStringLiteral("RA h not focused by the click (%1)").arg(QString::fromStdString(FocusReport()));
+        continue;
+      }
+      boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+      boxstack::Xdotool({QStringLiteral("type"), QStringLiteral("x")});
+      if (!boxstack::WaitUntil(typed, boxstack::kAnswerMs / 3))
+        seen << QStringLiteral("RA h reads \"%1\"").arg(raHours->text());
+    }
+    if (!reachable(apply)) seen << QStringLiteral("Apply not under the pointer");
+    opened_ = seen.join(QStringLiteral("; "));
     Click(CentreOf(apply));
   }
 
   QPointer<fmThc> thc_;
   QElapsedTimer lastClick_;
+  // What FieldRangeBox saw go wrong on its way, if anything.
+  QString opened_;
 };
 
 // Each owner's box, each click the user may make while it stands, then
@@ -546,7 +585,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
         }))
-        << "no box came up";
+        << "no box came up; " << opened_.toStdString();
     EXPECT_EQ(text.toStdString(), (r.box == Box::Connect ? noBox : fieldRange).toStdString());
     EXPECT_EQ(clicked.toStdString(), "");
     EXPECT_EQ(owner, fromHandController ? main_.get() : opener) << "the box's owner";
@@ -664,7 +703,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           firstAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
         }))
-        << "no box came up";
+        << "no box came up; " << opened_.toStdString();
     EXPECT_EQ(firstOwner, opener->windowTitle().toStdString()) << "the first box's owner";
     EXPECT_TRUE(firstUp) << "the first box did not come up with the keys; " << FocusReport();
     EXPECT_TRUE(secondShown) << "no box came over the first";
@@ -873,7 +912,7 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           firstAnswered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
         }))
-        << "no box came up";
+        << "no box came up; " << opened_.toStdString();
     mainShown = boxstack::ManagedAndShown(main_->winId()) && !main_->isMinimized();
     EXPECT_TRUE(secondShown) << "no box came over the first";
     EXPECT_TRUE(skipsTaskbar) << "a box has a task-list entry of its own";
@@ -1085,7 +1124,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
     };
     if (!r.overABox) {
-      ASSERT_TRUE(WithBox(connectFailing, lateBox)) << "no box came up";
+      ASSERT_TRUE(WithBox(connectFailing, lateBox)) << "no box came up; " << opened_.toStdString();
     } else {
       ASSERT_TRUE(WithBox([&] { QTimer::singleShot(0, main_.get(), [] { System::ShowMessage(Global::kAtlasNotInstalled, 0); }); },
                           [&](QMessageBox* first) {
@@ -1102,7 +1141,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
                             firstAnswered =
                                 boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
                           }))
-          << "no box came up";
+          << "no box came up; " << opened_.toStdString();
       EXPECT_TRUE(left) << "the user is not in the other program, on top; " << where.toStdString();
       EXPECT_TRUE(firstShown) << "no box came over the F9 box";
     }
