@@ -181,15 +181,19 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
 // A server dripping a byte now and then sends often enough for the idle
 // limit and would hold the transfer to the total limit (an hour in the
 // program): the low-speed limit ends it, while a slow answer that keeps
-// above it arrives whole.
+// above it arrives whole. The slow answer (320 bytes a second) lasts longer
+// than the low-speed window, so the limit is tried on it; the window and the
+// idle limit are long enough that a loaded machine's pause in the server
+// (its start of the answer included) does not bring its average under it.
 TEST_F(TransferTest, LowSpeedLimitEndsADripButNotASlowAnswer) {
   nettest::LocalServer server;
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
-  WriteFile(serve_ / "small.txt", fixture_.left(640));
-  net::CurrentLimits().idle = std::chrono::milliseconds(1500);
-  net::CurrentLimits().total = std::chrono::seconds(40);
+  const QByteArray slowBody = fixture_.left(3200);
+  WriteFile(serve_ / "small.txt", slowBody);
+  net::CurrentLimits().idle = std::chrono::seconds(8);
+  net::CurrentLimits().total = std::chrono::seconds(60);
   net::CurrentLimits().lowSpeed = 100;
-  net::CurrentLimits().lowSpeedTime = std::chrono::seconds(2);
+  net::CurrentLimits().lowSpeedTime = std::chrono::seconds(6);
   struct Case {
     const char* name;
     QString address;
@@ -197,14 +201,14 @@ TEST_F(TransferTest, LowSpeedLimitEndsADripButNotASlowAnswer) {
   };
   const Case cases[] = {
       {"a byte every 0.2 s", server.Http("/trickle/list.txt"), false},
-      {"64 bytes every 0.2 s", server.Http("/slow/small.txt"), true},
+      {"64 bytes every 0.2 s for 10 s", server.Http("/slow/small.txt"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(target_, "old contents");
     net::Transfer t;
     EXPECT_EQ(Run(t, Get(c.address)), c.ok) << t.ResponseInfo().toStdString();
-    EXPECT_EQ(ReadFile(target_), c.ok ? fixture_.left(640) : QByteArray("old contents"));
+    EXPECT_EQ(ReadFile(target_), c.ok ? slowBody : QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
     ExpectStates(c.ok ? 12 : 11);
     if (!c.ok) {
