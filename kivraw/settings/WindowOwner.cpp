@@ -729,6 +729,15 @@ QWidget* BoxToAnswer() {
 // once the toolkit has acted on the event (its own request to activate a
 // window pressed goes out first). `withShowing`: a focus the window manager
 // gave the window as it showed it, no act of the user's.
+// Whether `window` takes clicks while a box stands: it stands apart from
+// boxes, or was opened from a window that does.
+bool TakesClicksUnderABox(const QWidget* window) {
+  for (const QWidget* up = window; up; up = up->parentWidget()) {
+    if (StandsApartFromBoxes(up)) return true;
+  }
+  return false;
+}
+
 void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = false) {
   QWidget* box = BoxToAnswer();
   QWidget* w = box ? QWidget::find(window) : nullptr;
@@ -743,9 +752,24 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
     return;
   }
   if (OpenedFrom(w, box)) return;
-  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
+  const auto ask = [box = QPointer<QWidget>(box), time] {
     if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
-  });
+  };
+  if (TakesClicksUnderABox(w)) {
+    // The toolkit asks the window manager to activate a window that takes
+    // a press while another has its focus. A window manager lets a click's
+    // press through once it has focused the window clicked, and a loaded
+    // program may read that focus, ask for the box, and see the box focused
+    // before it reads the press: the toolkit's request for the hand
+    // controller then follows the box's, and raises the hand controller over
+    // the box with the keys. The box is asked for once the window manager has
+    // answered what it was asked before, the press it let through read by then.
+    platform::windowsystem::AfterTheWindowManager([box = QPointer<QWidget>(box), ask] {
+      if (box) QTimer::singleShot(0, box, ask);
+    });
+    return;
+  }
+  QTimer::singleShot(0, box, ask);
 }
 
 // The window manager raises the main window it brings back with every
@@ -943,10 +967,7 @@ void ManageFocus() {
     QWidget* w = QWidget::find(window);
     if (!w || !w->isWindow() || !IsFramedWindow(w) || OpenedFrom(w, modal)) return false;
     // A window standing apart, and those it opens, take clicks under a box.
-    for (const QWidget* up = w; up; up = up->parentWidget()) {
-      if (StandsApartFromBoxes(up)) return false;
-    }
-    return true;
+    return !TakesClicksUnderABox(w);
   });
   // A window of the program pressed, or focused by the window manager (a
   // click on its title bar, a taskbar's activation, Alt+Tab), while a box
