@@ -755,14 +755,6 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    // Open on a loaded machine: the minimise asked while the second box is
-    // still coming up (the window manager's focus moving between the
-    // program's windows) is undone, and the program comes straight back.
-    // Run by hand until it holds.
-    if (r.overABox && !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
-      std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
-      continue;
-    }
     // A tool opened once, and again only if it went.
     if (r.from && (!tool || !tool->isVisible())) tool = Tool(r.from);
     QWidget* opener = r.from ? tool.data() : main_.get();
