@@ -111,9 +111,6 @@ bool IsStandingBox(const QWidget* window);
 // this moment, to make it modal once the user is back (BoxShowing).
 bool ShownAgain(const QWidget* window);
 
-// The window standing apart from boxes `window` went down or came back:
-// whether it is down alone, the main window up, as the X server has it.
-void MinimisedAlone(QWidget* window);
 // The standing boxes go down with the main window `main` (`minimised`) and
 // come back with it.
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised);
@@ -173,7 +170,6 @@ class FocusKeeper : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (type == QEvent::WindowStateChange) {
-      if (StandsApartFromBoxes(window)) MinimisedAlone(window);
       if (window == Global::MainWindowServices().Owner())
         MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
       return false;
@@ -348,9 +344,6 @@ class FocusKeeper : public QObject {
 namespace {
 
 const char* const kStandsApart = "kivraStandsApartFromBoxes";
-// Set on a window standing apart from boxes while it is minimised by itself,
-// the main window up (MinimisedAlone).
-const char* const kMinimisedAlone = "kivraMinimisedAlone";
 
 int& BoxDepth() {
   static int depth = 0;
@@ -417,19 +410,11 @@ QWidget* BoxOwner() {
 
 namespace {
 
-// The window standing apart from boxes that the user sees now, or would
-// see but for the program being minimised; nullptr for none. Taken down with
-// the program, it keeps its place in the boxes' chain (BoxShowing): a box
-// moved meanwhile to a window the window manager holds minimised is one it
-// may not minimise (mutter, attaching a modal dialog to its new owner, gave
-// up the program's minimise and brought the program back), and the program
-// reads the windows coming back one after the other, the hand controller's
-// return perhaps after the main window's. Minimised alone, while the program
-// was up (MinimisedAlone), it is no window to stand the boxes over.
+// The window standing apart from boxes that the user sees now; nullptr for
+// none.
 QWidget* ShownApartWindow() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (StandsApartFromBoxes(w) && w->isVisible() && w->windowHandle() && !w->property(kMinimisedAlone).toBool())
-      return w;
+    if (StandsApartFromBoxes(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) return w;
   }
   return nullptr;
 }
@@ -452,27 +437,26 @@ bool AnotherProgramHasTheKeyboard() {
 // window, gives it the focus when that window is activated, and lists it in
 // no task list of its own (it is told to skip them as well). The hand
 // controller, which stands apart from boxes, is no owner of any box to the
-// toolkit (the box does not block it); but while it is shown the window
-// manager reads one chain of transients (WM_TRANSIENT_FOR), the same for
-// every window manager: the main window, the outermost box's owner (Field
-// Definition, itself the main window's), the hand controller, the box, a box
-// over the box. A transient stands above the window it is transient for and
-// goes down and comes back with its root: a click on the red stop or the
-// hand controller's title bar raises it with the box above it; raising the
-// root raises the chain in its order, so the box's owner never comes over
-// the hand controller or the box (kwin brought the program back with Field
-// Definition over a box of the hand controller's, its sibling then; mutter,
-// metacity and marco lifted it over the box as they raised the box's root);
-// minimising the main window takes the whole chain down, a box attached to
-// the hand controller too (mutter as GNOME sets it will not minimise an
-// attached dialog alone, and brought the program back when the program
-// tried). The hand controller goes over the box's owner before the box is
-// mapped, and back over its own owner as the last box goes. A window the
-// hand controller opened (its options) that owns the box is above it
-// already: the hand controller keeps its owner, which keeps the chain free of
-// loops. While the program is down the chain stays as it is; the hand
-// controller minimised alone is no window to stand a box over, and the box
-// goes back to its owner. As the box goes while it has the
+// toolkit (the box does not block it); but while it is shown the box is its
+// transient to the window manager (WM_TRANSIENT_FOR), so that a click on
+// its red stop or its title bar, which raises it, leaves the box above it.
+// The hand controller is its owner's transient in turn, so the box stays
+// above the main window too. While a box stands over it, the box is
+// transient for the program's whole group instead (WM_TRANSIENT_FOR naming
+// the root window, EWMH's transient for the group): mutter, metacity and
+// marco raise a transient's root ancestor first as they raise the
+// transient, and the box over it, whose root ancestor was the main window
+// through this box and the hand controller, lifted this box's owner (a
+// transient of the main window beside the hand controller) over this box
+// each time it was clicked or activated. The group's transient has no
+// ancestor, and stays above every window of the program. Not for longer:
+// mutter will not minimise a modal dialog that is the group's transient,
+// and metacity brings it back from a minimise without the focus. Nothing
+// keeps the box above the desktop's other windows (a state such as
+// _NET_WM_STATE_ABOVE has to be taken off when the user leaves, and mutter
+// and xfwm4 then put the box with the windows it belongs to back over the
+// window he clicked). A box over a box stays the transient of the box it
+// belongs to. As the box goes while it has the
 // focus, it is made the transient of the window the focus goes back to
 // (FocusHeir), so that a window manager that focuses the window a transient
 // was transient for as it goes (marco) agrees with the program. Whatever
@@ -504,9 +488,6 @@ bool AnotherProgramHasTheKeyboard() {
 // comes.
 class BoxShowing;
 BoxShowing* ShowingOf(const QWidget* box);
-// Puts each window standing apart from boxes in the chain the window manager
-// reads (BoxShowing), or back over its own owner.
-void ChainApartWindows();
 
 class BoxShowing : public QObject {
  public:
@@ -533,23 +514,29 @@ class BoxShowing : public QObject {
   // back yet, makes it transient to the window manager for the window
   // standing apart from boxes that the user sees (the hand controller),
   // else for its owner, as the toolkit made it; a box over a box stays its
-  // transient, which is above the hand controller already. The toolkit's
-  // own idea of the owner, which decides what the box blocks, stays.
+  // transient, which is above the hand controller already. While a box
+  // stands over this one (mapped, the user in the program), this one is
+  // transient for the program's whole group instead, and the hand
+  // controller's again once that box goes. The toolkit's own idea of the
+  // owner, which decides what the box blocks, stays.
   void Restack() {
     if (!mapped_ || late_ || !watched_) return;
     const QWidget* apart = ShownApartWindow();
     const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
     const bool overABox = owner && IsStandingBox(owner);
-    const QWindow* over = apart && apart != box_ && !overABox ? apart->windowHandle() : watched_->transientParent();
+    const bool apartShown = apart && apart != box_ && !overABox;
+    if (apartShown && UnderABox()) {
+      if (stackedOver_ == kGroup) return;
+      stackedOver_ = kGroup;
+      platform::windowsystem::SetTransientForGroup(watched_->winId());
+      return;
+    }
+    const QWindow* over = apartShown ? apart->windowHandle() : watched_->transientParent();
     const unsigned long id = over && over->handle() ? over->winId() : 0;
     if (id == 0 || id == stackedOver_) return;
     stackedOver_ = id;
     platform::windowsystem::SetTransientFor(watched_->winId(), id);
   }
-
-  // Whether the box stands in the chain the window manager reads: shown,
-  // and not come late with the user still away.
-  bool Chained() const { return shownOver_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -587,11 +574,11 @@ class BoxShowing : public QObject {
       }
       // What the toolkit writes as it maps the window.
       stackedOver_ = watched_->transientParent() ? watched_->transientParent()->winId() : 0;
-      // The hand controller goes over the box's owner before the box is
-      // mapped: a window manager raises a window whose owner changes
-      // (xfwm4), which must not bring it over a box already up.
+      // The box under this one is the group's transient before this one is
+      // mapped as its transient: openbox keeps a transient's place among
+      // the windows its owner was transient for as it mapped it.
       shownOver_ = !late_;
-      ChainApartWindows();
+      RestackTheBoxUnder();
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
       // Back from a minimise, brought by the program or by the window
       // manager with its owner (kwin): a state asked for while it was down
@@ -624,7 +611,7 @@ class BoxShowing : public QObject {
       // it goes (marco then gave the hand controller the focus).
       mapped_ = false;
       shownOver_ = false;
-      ChainApartWindows();
+      RestackTheBoxUnder();
       // A later showing asks again.
       if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
@@ -643,6 +630,17 @@ class BoxShowing : public QObject {
     watched_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     watched_->setModality(modality_);
     if (lateOwner_) watched_->setTransientParent(lateOwner_);
+  }
+
+  // Whether a box over this one stands, shown, the user in the program
+  // (not come late and left so).
+  bool UnderABox() const;
+
+  // The box this one stands over, if any, stacked anew: this one is shown
+  // or goes.
+  void RestackTheBoxUnder() {
+    QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    if (BoxShowing* under = owner ? ShowingOf(owner) : nullptr; under && owner->isVisible()) under->Restack();
   }
 
   // The box that came while the user was in another program, shown again
@@ -671,10 +669,12 @@ class BoxShowing : public QObject {
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
   bool mapped_ = false;
-  // Shown, not late: the box stands in the chain (Chained).
+  // Shown, not late: the box its owner is, if it is one, stands under it.
   bool shownOver_ = false;
-  // The X window the window manager has the box transient for; 0: the
-  // toolkit's client leader, or not yet known.
+  // The X window the window manager has the box transient for; kGroup:
+  // the program's whole group; 0: the toolkit's client leader, or not yet
+  // known.
+  static constexpr unsigned long kGroup = ~0UL;
   unsigned long stackedOver_ = 0;
   // The toolkit's owner of a box shown late, given back as the user is back.
   QPointer<QWindow> lateOwner_;
@@ -691,33 +691,17 @@ BoxShowing* ShowingOf(const QWidget* box) {
   return box ? box->findChild<BoxShowing*>(QLatin1String(BoxShowing::kName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
-
-void ChainApartWindows() {
-  const QWidget* shown = ShownApartWindow();
-  // The owner of the outermost box in the chain: a box the owner of which
-  // is no box.
-  const QWidget* boxOwner = nullptr;
+bool BoxShowing::UnderABox() const {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    const BoxShowing* showing = ShowingOf(w);
-    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    if (showing && showing->Chained() && owner && !IsStandingBox(owner)) boxOwner = owner;
+    const BoxShowing* over = w != box_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == box_
+                                 ? ShowingOf(w)
+                                 : nullptr;
+    if (over && over->shownOver_) return true;
   }
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!StandsApartFromBoxes(w) || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->handle()) continue;
-    const QWindow* over = OwnerOf(w);
-    // A window the hand controller opened (its options) is above it
-    // already: the chain would come back to it.
-    if (w == shown && boxOwner && boxOwner->isVisible() && boxOwner->windowHandle() && !OpenedFrom(boxOwner, w))
-      over = boxOwner->windowHandle();
-    if (!over || !over->handle()) continue;
-    const unsigned long id = over->winId();
-    // Written only when it changes: a window manager raises a window whose
-    // owner it is told again (xfwm4).
-    if (platform::windowsystem::TransientForOnTheServer(w->winId()) != std::optional<unsigned long>(id))
-      platform::windowsystem::SetTransientFor(w->winId(), id);
-  }
+  return false;
 }
+
+bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
 
 bool ShownAgain(const QWidget* window) {
   const BoxShowing* showing = ShowingOf(window);
@@ -783,29 +767,7 @@ void BoxBackWithTheProgram(unsigned long time) {
   platform::windowsystem::AskActivation(box->winId(), time);
 }
 
-void MinimisedAlone(QWidget* window) {
-  if (!window->isMinimized()) {
-    window->setProperty(kMinimisedAlone, false);
-    return;
-  }
-  // Judged once the window manager is done with what it was asked before:
-  // it brings the main window back before the windows it owns, and the
-  // program may read the hand controller's going, or its minimise of
-  // before, only then. Until then the boxes keep their chain.
-  platform::windowsystem::AfterTheWindowManager([window = QPointer<QWidget>(window)] {
-    const QWidget* main = Global::MainWindowServices().Owner();
-    if (!window || !main || main == window || !main->windowHandle() || !main->windowHandle()->handle()) return;
-    using platform::windowsystem::IconicOnTheServer;
-    const bool alone = window->isMinimized() && IconicOnTheServer(window->winId()).value_or(true) &&
-                       !IconicOnTheServer(main->winId()).value_or(main->isMinimized());
-    if (alone == window->property(kMinimisedAlone).toBool()) return;
-    window->setProperty(kMinimisedAlone, alone);
-    if (UnderBox()) StackBoxes();
-  });
-}
-
 void StackBoxes() {
-  ChainApartWindows();
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w)) showing->Restack();
   }
@@ -880,7 +842,6 @@ BoxStanding::BoxStanding(QWidget* box) {
 BoxStanding::~BoxStanding() {
   delete showing_.data();
   if (--BoxDepth() == 0) SetApart(false);
-  ChainApartWindows();
 }
 
 bool UnderBox() { return BoxDepth() > 0; }

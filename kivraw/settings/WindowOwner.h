@@ -157,13 +157,12 @@ QWidget* BoxOwner();
 // task list of its own: every window manager keeps it above its owner and
 // minimises and restores it with the program. While a window standing apart
 // is shown, the window manager has the box transient for that window
-// instead, and that window transient for the box's owner (a box over the box
-// stays its transient): one chain from the main window to the topmost box,
-// so that the box stays above its owner and the hand controller whatever
-// the user clicks (the red stop included), goes down and comes back with
-// the program, and leaves the desktop's other windows be; and any window of
-// the program pressed or focused while it stands makes the program ask the
-// window manager for the box again, with the keys. A box that comes while another program has the keyboard is mapped
+// instead (for the program's whole group while a box stands over it; that
+// box stays its transient), so that it stays above the hand controller
+// whatever the user clicks (the red stop included), and leaves the
+// desktop's other windows be; and any window of the program pressed or focused while it stands
+// makes the program ask the window manager for the box again, with the
+// keys. A box that comes while another program has the keyboard is mapped
 // asking for no focus, and for the user's attention, and becomes modal and
 // transient once the user is back (under X, until then it is modal to no
 // one and transient for none of the program's windows, so that nothing asks

@@ -492,20 +492,15 @@ std::optional<bool> IconicOnTheServer(unsigned long window) {
   return iconic;
 }
 
-std::optional<unsigned long> TransientForOnTheServer(unsigned long window) {
+bool SetTransientForGroup(unsigned long window) {
   xcb_connection_t* connection = Connection();
-  if (!connection) return std::nullopt;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
-                       0, 1),
-      nullptr);
-  if (!reply) return std::nullopt;
-  unsigned long owner = 0;
-  if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-    owner = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-  std::free(reply);
-  return owner;
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  const xcb_window_t root = RootOfScreen(connection, id);
+  if (root == XCB_WINDOW_NONE) return false;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &root);
+  xcb_flush(connection);
+  return true;
 }
 
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
@@ -562,7 +557,7 @@ bool SetTransientFor(unsigned long, unsigned long) { return false; }
 
 std::optional<bool> IconicOnTheServer(unsigned long) { return std::nullopt; }
 
-std::optional<unsigned long> TransientForOnTheServer(unsigned long) { return std::nullopt; }
+bool SetTransientForGroup(unsigned long) { return false; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

@@ -131,11 +131,14 @@ void AfterTheWindowManager(std::function<void()> then);
 // where the program does not run on an X server.
 bool SetTransientFor(unsigned long window, unsigned long owner);
 
-// The X window the X window `window` of the program is transient for, as
-// the X server has it now (ICCCM WM_TRANSIENT_FOR); 0 for none. std::nullopt
-// where the server cannot be asked or the program does not run on an X
-// server.
-std::optional<unsigned long> TransientForOnTheServer(unsigned long window);
+// Makes the X window `window` of the program transient for its whole group
+// (WM_TRANSIENT_FOR naming the root window, which EWMH reads as a transient
+// for every window sharing its WM_HINTS window group: the toolkit gives all
+// of the program's windows one group, its client leader). The window manager
+// keeps it above every window of the program, and above none of another
+// program's. Whether the server was reached; false where the program does
+// not run on an X server.
+bool SetTransientForGroup(unsigned long window);
 
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its
