@@ -111,6 +111,9 @@ bool IsStandingBox(const QWidget* window);
 // this moment, to make it modal once the user is back (BoxShowing).
 bool ShownAgain(const QWidget* window);
 
+// The window standing apart from boxes `window` went down or came back:
+// whether it is down alone, the main window up, as the X server has it.
+void MinimisedAlone(QWidget* window);
 // The standing boxes go down with the main window `main` (`minimised`) and
 // come back with it.
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised);
@@ -170,6 +173,7 @@ class FocusKeeper : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (type == QEvent::WindowStateChange) {
+      if (StandsApartFromBoxes(window)) MinimisedAlone(window);
       if (window == Global::MainWindowServices().Owner())
         MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
       return false;
@@ -344,6 +348,9 @@ class FocusKeeper : public QObject {
 namespace {
 
 const char* const kStandsApart = "kivraStandsApartFromBoxes";
+// Set on a window standing apart from boxes while it is minimised by itself,
+// the main window up (MinimisedAlone).
+const char* const kMinimisedAlone = "kivraMinimisedAlone";
 
 int& BoxDepth() {
   static int depth = 0;
@@ -410,11 +417,18 @@ QWidget* BoxOwner() {
 
 namespace {
 
-// The window standing apart from boxes that the user sees now; nullptr for
-// none.
+// The window standing apart from boxes that the user sees now, or would
+// see but for the program being minimised; nullptr for none. Taken down with
+// the program, the boxes stay its transients: a box moved meanwhile to its
+// owner, which the window manager holds minimised, is one it may not
+// minimise (mutter, attaching a modal dialog to its new owner, gave up the
+// program's minimise and brought the program back). Minimised alone, while
+// the program is up (MinimisedAlone), it is no window to stand the boxes
+// over.
 QWidget* ShownApartWindow() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (StandsApartFromBoxes(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) return w;
+    if (StandsApartFromBoxes(w) && w->isVisible() && w->windowHandle() && !w->property(kMinimisedAlone).toBool())
+      return w;
   }
   return nullptr;
 }
@@ -789,6 +803,27 @@ void BoxBackWithTheProgram(unsigned long time) {
   if (!box || box->isHidden()) return;
   if (const BoxShowing* showing = ShowingOf(box); showing && showing->Late()) return;
   platform::windowsystem::AskActivation(box->winId(), time);
+}
+
+void MinimisedAlone(QWidget* window) {
+  if (!window->isMinimized()) {
+    window->setProperty(kMinimisedAlone, false);
+    return;
+  }
+  // Judged once the window manager is done with what it was asked before:
+  // it brings the main window back before the windows it owns, and the
+  // program may read the hand controller's going, or its minimise of
+  // before, only then. Until then the boxes stay where they are.
+  platform::windowsystem::AfterTheWindowManager([window = QPointer<QWidget>(window)] {
+    const QWidget* main = Global::MainWindowServices().Owner();
+    if (!window || !main || main == window || !main->windowHandle() || !main->windowHandle()->handle()) return;
+    using platform::windowsystem::IconicOnTheServer;
+    const bool alone = window->isMinimized() && IconicOnTheServer(window->winId()).value_or(true) &&
+                       !IconicOnTheServer(main->winId()).value_or(main->isMinimized());
+    if (alone == window->property(kMinimisedAlone).toBool()) return;
+    window->setProperty(kMinimisedAlone, alone);
+    if (UnderBox()) StackBoxes();
+  });
 }
 
 void StackBoxes() {

@@ -70,11 +70,11 @@ class WindowManagedDisplay {
     QByteArray gsettings{};
   };
   // The window managers the tests run under, by name: openbox, mutter (as an
-  // X11 window manager, with its own defaults) and xfwm4; kwin_x11,
-  // metacity, marco and mutter-gnome (mutter as GNOME Shell sets it: modal
-  // dialogs attached to the window they are transient for) too, which the
-  // box tables run under by hand where they are installed. std::nullopt for
-  // another name.
+  // X11 window manager, with its own defaults) and xfwm4; mutter-gnome
+  // (mutter as GNOME Shell sets it: modal dialogs attached to the window they
+  // are transient for), which the box tables that minimise the program run
+  // under too; kwin_x11, metacity and marco, which the box tables run under
+  // by hand where they are installed. std::nullopt for another name.
   static std::optional<WindowManager> Known(const QString& name);
   static QStringList KnownNames();
 

@@ -133,9 +133,12 @@ QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
 
 }  // namespace boxstack
 
-// A window manager the tables run under, by its name (WindowManagedDisplay::Known).
+// A window manager the tables run under, by its name (WindowManagedDisplay::Known);
+// `byHand`: only in a run by hand (kByHandVariable), a machine may have it
+// installed without its desktop's other parts (kwin without its frames).
 struct WindowManagerCase {
   const char* name;
+  bool byHand = false;
 };
 
 void PrintTo(const WindowManagerCase& wm, std::ostream* os) { *os << wm.name; }
@@ -153,10 +156,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     for (const char* needed : {"Xvfb", "xdotool", "xprop"}) {
       if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) GTEST_SKIP() << "needs " << needed;
     }
-    // kwin, metacity and marco are for runs by hand: a machine may have one
-    // installed without its desktop's other parts (kwin without its frames).
-    if (!WindowManagedDisplay::KnownNames().contains(QString::fromLatin1(row.name)) &&
-        !qEnvironmentVariableIsSet(boxstack::kByHandVariable))
+    if (row.byHand && !qEnvironmentVariableIsSet(boxstack::kByHandVariable))
       GTEST_SKIP() << "run by hand, with " << boxstack::kByHandVariable << "=1";
     const std::optional<WindowManagedDisplay::WindowManager> wm =
         WindowManagedDisplay::Known(QString::fromLatin1(row.name));
@@ -723,10 +723,6 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 // The tables that also run under mutter as GNOME Shell sets it (modal
 // dialogs attached to the window they are transient for), which the rest
 // need not: what that setting changes is how a box goes down and comes back.
-// By hand for now, as kwin, metacity and marco: with the hand controller
-// shown the box does not stay down under that setting (mutter will not
-// minimise a dialog attached to the hand controller, and the program comes
-// straight back).
 class BoxesGoDownUnderAWindowManager : public BoxesUnderAWindowManager {};
 
 // The program minimised with a box standing, the hand controller shown: the
@@ -798,9 +794,10 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    // Open: mutter leaves the second box alone on the desktop (the first is
-    // the group's transient while the second stands, and mutter will not
-    // minimise a modal group transient). Run by hand until it holds.
+    // Open on a loaded machine: the minimise asked while the second box is
+    // still coming up (the window manager's focus moving between the
+    // program's windows) is undone, and the program comes straight back.
+    // Run by hand until it holds.
     if (r.overABox && !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
       std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
       continue;
@@ -1167,15 +1164,15 @@ const auto kWindowManagerName = [](const ::testing::TestParamInfo<WindowManagerC
 
 INSTANTIATE_TEST_SUITE_P(Every, BoxesUnderAWindowManager,
                          ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"},
-                                           WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11"},
-                                           WindowManagerCase{"metacity"}, WindowManagerCase{"marco"}),
+                                           WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11", true},
+                                           WindowManagerCase{"metacity", true}, WindowManagerCase{"marco", true}),
                          kWindowManagerName);
 
 INSTANTIATE_TEST_SUITE_P(Every, BoxesGoDownUnderAWindowManager,
                          ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"},
                                            WindowManagerCase{"mutter-gnome"}, WindowManagerCase{"xfwm4"},
-                                           WindowManagerCase{"kwin_x11"}, WindowManagerCase{"metacity"},
-                                           WindowManagerCase{"marco"}),
+                                           WindowManagerCase{"kwin_x11", true}, WindowManagerCase{"metacity", true},
+                                           WindowManagerCase{"marco", true}),
                          kWindowManagerName);
 
 }  // namespace
