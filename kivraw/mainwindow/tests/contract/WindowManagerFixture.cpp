@@ -299,30 +299,6 @@ WId TopLevelOf(WId id) {
 #endif
 }
 
-std::optional<QRect> FrameOnTheServer(WId id) {
-#ifdef KIVRA_TEST_HAS_XCB
-  xcb_connection_t* connection = Connection();
-  const std::optional<platform::windowsystem::FrameSides> sides = platform::windowsystem::FrameExtents(id);
-  if (!connection || !sides || (sides->left == 0 && sides->right == 0 && sides->top == 0 && sides->bottom == 0))
-    return std::nullopt;
-  const auto window = static_cast<xcb_window_t>(id);
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-  xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-      connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-  std::optional<QRect> frame;
-  if (size && place)
-    frame = QRect(place->dst_x - sides->left, place->dst_y - sides->top, size->width + sides->left + sides->right,
-                  size->height + sides->top + sides->bottom);
-  std::free(size);
-  std::free(place);
-  return frame;
-#else
-  (void)id;
-  return std::nullopt;
-#endif
-}
-
 std::optional<QPoint> OriginOnTheServer(WId id) {
 #ifdef KIVRA_TEST_HAS_XCB
   xcb_connection_t* connection = Connection();
@@ -334,6 +310,27 @@ std::optional<QPoint> OriginOnTheServer(WId id) {
   if (place) origin = QPoint(place->dst_x, place->dst_y);
   std::free(place);
   return origin;
+#else
+  (void)id;
+  return std::nullopt;
+#endif
+}
+
+std::optional<QRect> FrameOnTheServer(WId id) {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  const std::optional<platform::windowsystem::FrameSides> sides = platform::windowsystem::FrameExtents(id);
+  if (!connection || !sides || (sides->left == 0 && sides->right == 0 && sides->top == 0 && sides->bottom == 0))
+    return std::nullopt;
+  xcb_get_geometry_reply_t* size =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(id)), nullptr);
+  const std::optional<QPoint> origin = OriginOnTheServer(id);
+  std::optional<QRect> frame;
+  if (size && origin)
+    frame = QRect(origin->x() - sides->left, origin->y() - sides->top, size->width + sides->left + sides->right,
+                  size->height + sides->top + sides->bottom);
+  std::free(size);
+  return frame;
 #else
   (void)id;
   return std::nullopt;
