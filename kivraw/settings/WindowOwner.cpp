@@ -735,14 +735,6 @@ QWidget* BoxToAnswer() {
   return modal && modal->isVisible() && modal->windowHandle() ? modal : nullptr;
 }
 
-// A press in the X window `window`, or the window manager's focus on it, at
-// the server time `time`, while a box stands: unless it is the box's own (or
-// a window opened from the box, a menu or a tip), the window manager has
-// raised and focused a window of the program over the box, or is about to;
-// the program asks it to activate the box again at the user's time. Asked
-// once the toolkit has acted on the event (its own request to activate a
-// window pressed goes out first). `withShowing`: a focus the window manager
-// gave the window as it showed it, no act of the user's.
 // Whether `window` takes clicks while a box stands: it stands apart from
 // boxes, or was opened from a window that does.
 bool TakesClicksUnderABox(const QWidget* window) {
@@ -752,6 +744,14 @@ bool TakesClicksUnderABox(const QWidget* window) {
   return false;
 }
 
+// A press in the X window `window`, or the window manager's focus on it, at
+// the server time `time`, while a box stands: unless it is the box's own (or
+// a window opened from the box, a menu or a tip), the window manager has
+// raised and focused a window of the program over the box, or is about to;
+// the program asks it to activate the box again at the user's time. Asked
+// once the toolkit has acted on the event (its own request to activate a
+// window pressed goes out first). `withShowing`: a focus the window manager
+// gave the window as it showed it, no act of the user's.
 void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = false) {
   QWidget* box = BoxToAnswer();
   QWidget* w = box ? QWidget::find(window) : nullptr;
