@@ -465,7 +465,9 @@ bool AnotherProgramHasTheKeyboard() {
 // each time it was clicked or activated. The group's transient has no
 // ancestor, and stays above every window of the program. Not for longer:
 // mutter will not minimise a modal dialog that is the group's transient,
-// and metacity brings it back from a minimise without the focus. Nothing
+// and metacity brings it back from a minimise without the focus; one the
+// window manager leaves up as the program goes down is the hand
+// controller's again until the program is back (LeftUpAlone). Nothing
 // keeps the box above the desktop's other windows (a state such as
 // _NET_WM_STATE_ABOVE has to be taken off when the user leaves, and mutter
 // and xfwm4 then put the box with the windows it belongs to back over the
@@ -531,25 +533,48 @@ class BoxShowing : public QObject {
   // transient, which is above the hand controller already. While a box
   // stands over this one (mapped, the user in the program), this one is
   // transient for the program's whole group instead, and the hand
-  // controller's again once that box goes. The toolkit's own idea of the
-  // owner, which decides what the box blocks, stays.
-  void Restack() {
-    if (!mapped_ || late_ || !watched_) return;
+  // controller's again once that box goes, or while the program is down
+  // and the window manager left it up (LeftUpAlone). The toolkit's own idea
+  // of the owner, which decides what the box blocks, stays. Whether the
+  // window manager was told anything new.
+  bool Restack() {
+    if (!mapped_ || late_ || !watched_) return false;
     const QWidget* apart = ShownApartWindow();
     const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
     const bool overABox = owner && IsStandingBox(owner);
     const bool apartShown = apart && apart != box_ && !overABox;
-    if (apartShown && UnderABox()) {
-      if (stackedOver_ == kGroup) return;
-      stackedOver_ = kGroup;
-      platform::windowsystem::SetTransientForGroup(watched_->winId());
-      return;
-    }
+    const QWidget* main = Global::MainWindowServices().Owner();
+    if (!main || !main->isMinimized()) keptDown_ = false;
+    if (apartShown && UnderABox() && !keptDown_) return TellOwner(kGroup);
+    const bool wasGroup = stackedOver_ == kGroup;
     const QWindow* over = apartShown ? apart->windowHandle() : watched_->transientParent();
-    const unsigned long id = over && over->handle() ? over->winId() : 0;
-    if (id == 0 || id == stackedOver_) return;
-    stackedOver_ = id;
-    platform::windowsystem::SetTransientFor(watched_->winId(), id);
+    if (!over || !over->handle() || !TellOwner(over->winId())) return false;
+    // Kept down as the hand controller's transient, it came back among the
+    // windows the main window owns in the window manager's order for them
+    // (mutter, metacity), above them only while it was the group's
+    // transient: raised as the box over it goes, or a tool of the main
+    // window's (Field Definition) stays over it.
+    if (wasGroup && std::exchange(raiseWhenUncovered_, false)) platform::windowsystem::AskRaise(watched_->winId());
+    return true;
+  }
+
+  // The program down, as the window manager has carried it out, and the
+  // box still up on the X server: mutter and metacity do not take the
+  // group's transient down with the main window, mutter nor a box over it
+  // (it shows or hides a transient as its own owner changes only), and
+  // mutter will not minimise a modal transient at the program's request. The box is made the hand
+  // controller's transient, whose owners are down, until the program is
+  // back; a box over a box its box's again at the next stacking.
+  // `groupOnly`: only if it is the group's transient. Whether the window
+  // manager was told so.
+  bool LeftUpAlone(bool groupOnly) {
+    if (!mapped_ || late_ || !watched_ || (groupOnly && stackedOver_ != kGroup)) return false;
+    if (platform::windowsystem::IconicOnTheServer(watched_->winId()).value_or(true)) return false;
+    const QWidget* apart = ShownApartWindow();
+    if (!apart || apart == box_ || !apart->windowHandle() || !apart->windowHandle()->handle()) return false;
+    keptDown_ = true;
+    raiseWhenUncovered_ = raiseWhenUncovered_ || stackedOver_ == kGroup;
+    return TellOwner(apart->winId());
   }
 
  protected:
@@ -650,6 +675,16 @@ class BoxShowing : public QObject {
   // (not come late and left so).
   bool UnderABox() const;
 
+  // The box made transient to the window manager for `id` (kGroup: the
+  // program's whole group); whether that is new.
+  bool TellOwner(unsigned long id) {
+    if (id == 0 || id == stackedOver_) return false;
+    stackedOver_ = id;
+    if (id == kGroup) platform::windowsystem::SetTransientForGroup(watched_->winId());
+    else platform::windowsystem::SetTransientFor(watched_->winId(), id);
+    return true;
+  }
+
   // The box this one stands over, if any, stacked anew: this one is shown
   // or goes.
   void RestackTheBoxUnder() {
@@ -690,6 +725,12 @@ class BoxShowing : public QObject {
   // known.
   static constexpr unsigned long kGroup = ~0UL;
   unsigned long stackedOver_ = 0;
+  // Made the hand controller's transient while the program is down
+  // (LeftUpAlone).
+  bool keptDown_ = false;
+  // Kept down while it was the group's transient (LeftUpAlone), until the
+  // box over it goes.
+  bool raiseWhenUncovered_ = false;
   // The toolkit's owner of a box shown late, given back as the user is back.
   QPointer<QWindow> lateOwner_;
   // Shown while another program had the keyboard, until the user is back.
@@ -833,11 +874,20 @@ void StackBoxes() {
 }
 
 // The standing boxes follow the main window `main`, minimised or not, by
-// the window manager's state of the windows now.
-void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised);
+// the window manager's state of the windows now. Whether a box was asked
+// to go down.
+bool BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised);
+// The program down, as the window manager has carried it out: the boxes it
+// left up are given the hand controller (LeftUpAlone) or minimised, in
+// rounds from `round` on, each once the window manager has read the one
+// before.
+void BoxesLeftUp(QPointer<const QWidget> main, int round);
 
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
-  if (!minimised) return BoxesFollowTheMainWindowNow(main, minimised);
+  if (!minimised) {
+    BoxesFollowTheMainWindowNow(main, minimised);
+    return;
+  }
   // Once the window manager is done with the minimise and with whatever it
   // was asked before the program looks: it takes the windows of the
   // program down one after the other, and the program may read the main
@@ -847,11 +897,48 @@ void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
   // program down again as it comes back (openbox minimises a transient's
   // owners with it).
   platform::windowsystem::AfterTheWindowManager([main = QPointer<const QWidget>(main)] {
-    if (main && main->isMinimized()) BoxesFollowTheMainWindowNow(main, true);
+    if (main && main->isMinimized()) BoxesLeftUp(main, 0);
   });
 }
 
-void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
+void BoxesLeftUp(QPointer<const QWidget> main, int round) {
+  const auto next = [main, round] {
+    platform::windowsystem::AfterTheWindowManager([main, round] {
+      if (main && main->isMinimized()) BoxesLeftUp(main, round + 1);
+    });
+  };
+  // Where the window manager does not say it answers in order, the boxes'
+  // state read now is not its last word: they are only asked down.
+  const bool answers = platform::windowsystem::WindowManagerAnswersInOrder();
+  const auto leftUp = [](bool groupOnly) {
+    bool told = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w))
+        told = showing->LeftUpAlone(groupOnly) || told;
+    }
+    return told;
+  };
+  switch (round) {
+    case 0:
+      // The group's transient left up: it goes down with the hand
+      // controller before anything is asked of the window manager.
+      if (answers && leftUp(true)) return next();
+      [[fallthrough]];
+    case 1:
+      // Minimised at the program's request where the window manager did
+      // not take them down itself (kwin, openbox).
+      if (BoxesFollowTheMainWindowNow(main, true) && answers) next();
+      return;
+    case 2:
+      // Still up: the request refused (mutter, a box over a box).
+      if (leftUp(false)) next();
+      return;
+    default:
+      StackBoxes();
+  }
+}
+
+bool BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
   // By the window manager's state of the windows now, not the state the
   // toolkit has read of them so far: a program that learns late of a
   // minimise (busy, or behind a loaded window manager) may learn of it once
@@ -859,7 +946,8 @@ void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
   // program down again (openbox takes a transient's owners down with it),
   // or comes back under a tool (mutter).
   using platform::windowsystem::IconicOnTheServer;
-  if (const std::optional<bool> iconic = IconicOnTheServer(main->winId()); iconic && *iconic != minimised) return;
+  if (const std::optional<bool> iconic = IconicOnTheServer(main->winId()); iconic && *iconic != minimised) return false;
+  bool askedDown = false;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     BoxShowing* showing = ShowingOf(w);
     QWindow* handle = w->windowHandle();
@@ -876,6 +964,7 @@ void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
       // The state alone: showMinimized() shows the box again too, and a
       // dialog shown recentres itself on its owner, a move Qt makes by
       // mapping the minimised window again.
+      askedDown = true;
       if (!(handle->windowStates() & Qt::WindowMinimized))
         handle->setWindowStates(handle->windowStates() | Qt::WindowMinimized);
     } else if (handle->windowStates() & Qt::WindowMinimized) {
@@ -883,6 +972,7 @@ void BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
     }
   }
   if (!minimised && QGuiApplication::applicationState() == Qt::ApplicationActive) StackBoxes();
+  return askedDown;
 }
 
 }  // namespace

@@ -70,13 +70,16 @@ class Watcher : public QAbstractNativeEventFilter {
     WatchRequestsToTheWindowManager(connection);
   }
 
+  bool AnswersInOrder(xcb_connection_t* connection) const {
+    return requestFrameExtents_ != XCB_ATOM_NONE && frameExtents_ != XCB_ATOM_NONE &&
+           Supported(connection, requestFrameExtents_);
+  }
+
   // Calls `then` once the window manager has answered a request made now
   // (AfterTheWindowManager); false, calling nothing, where it does not
   // say it answers it.
   bool AfterTheWindowManager(xcb_connection_t* connection, std::function<void()> then) {
-    if (requestFrameExtents_ == XCB_ATOM_NONE || frameExtents_ == XCB_ATOM_NONE ||
-        !Supported(connection, requestFrameExtents_))
-      return false;
+    if (!AnswersInOrder(connection)) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (probe_ == XCB_WINDOW_NONE) {
       probe_ = xcb_generate_id(connection);
@@ -337,6 +340,12 @@ void AfterTheWindowManager(std::function<void()> then) {
   if (!watcher || !watcher->AfterTheWindowManager(connection, then)) then();
 }
 
+bool WindowManagerAnswersInOrder() {
+  xcb_connection_t* connection = Connection();
+  Watcher* watcher = connection ? InstalledWatcher(connection) : nullptr;
+  return watcher && watcher->AnswersInOrder(connection);
+}
+
 void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
@@ -503,6 +512,15 @@ bool SetTransientForGroup(unsigned long window) {
   return true;
 }
 
+bool AskRaise(unsigned long window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return false;
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(connection);
+  return true;
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -538,6 +556,7 @@ std::optional<bool> PassFocusAtUserTime(unsigned long to) {
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
 
 void AfterTheWindowManager(std::function<void()> then) { then(); }
+bool WindowManagerAnswersInOrder() { return false; }
 
 void PassByActivationRequests(std::function<bool(unsigned long)>) {}
 
@@ -558,6 +577,8 @@ bool SetTransientFor(unsigned long, unsigned long) { return false; }
 std::optional<bool> IconicOnTheServer(unsigned long) { return std::nullopt; }
 
 bool SetTransientForGroup(unsigned long) { return false; }
+
+bool AskRaise(unsigned long) { return false; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

@@ -122,6 +122,9 @@ std::optional<bool> IconicOnTheServer(unsigned long window);
 // where one says so and does not; at once, before returning, where none
 // says so or the program does not run on an X server.
 void AfterTheWindowManager(std::function<void()> then);
+// Whether AfterTheWindowManager waits for the window manager's answer (it
+// says it answers the request), rather than calling at once.
+bool WindowManagerAnswersInOrder();
 
 // Makes the X window `window` of the program transient for the X window
 // `owner` (ICCCM WM_TRANSIENT_FOR), which the window manager keeps it above;
@@ -139,6 +142,11 @@ bool SetTransientFor(unsigned long window, unsigned long owner);
 // program's. Whether the server was reached; false where the program does
 // not run on an X server.
 bool SetTransientForGroup(unsigned long window);
+
+// Asks the window manager to raise the X window `window` of the program over
+// its siblings (ICCCM: a configure request for the stacking mode Above).
+// Whether the server was reached.
+bool AskRaise(unsigned long window);
 
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its

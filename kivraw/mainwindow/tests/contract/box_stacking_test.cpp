@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -794,11 +795,11 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    // Open on a loaded machine: the minimise asked while the second box is
-    // still coming up (the window manager's focus moving between the
-    // program's windows) is undone, and the program comes straight back.
-    // Run by hand until it holds.
-    if (r.overABox && !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
+    // Open under GNOME's own setting, which attaches each box to its owner:
+    // the task list's entry loses the boxes' skipping of it, and the second
+    // box stays up. Run by hand there until it holds.
+    if (r.overABox && std::strcmp(GetParam().name, "mutter-gnome") == 0 &&
+        !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
       std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
       continue;
     }
