@@ -455,24 +455,21 @@ bool AnotherProgramHasTheKeyboard() {
 // transient to the window manager (WM_TRANSIENT_FOR), so that a click on
 // its red stop or its title bar, which raises it, leaves the box above it.
 // The hand controller is its owner's transient in turn, so the box stays
-// above the main window too. While a box stands over it, the box is
-// transient for the program's whole group instead (WM_TRANSIENT_FOR naming
-// the root window, EWMH's transient for the group): mutter, metacity and
-// marco raise a transient's root ancestor first as they raise the
-// transient, and the box over it, whose root ancestor was the main window
-// through this box and the hand controller, lifted this box's owner (a
-// transient of the main window beside the hand controller) over this box
-// each time it was clicked or activated. The group's transient has no
-// ancestor, and stays above every window of the program. Not for longer:
-// mutter will not minimise a modal dialog that is the group's transient,
-// and metacity brings it back from a minimise without the focus; one the
-// window manager leaves up as the program goes down is the hand
-// controller's again until the program is back (LeftUpAlone). Nothing
+// above the main window too. A box over a box stays the transient of the
+// box it belongs to, and that box the hand controller's: the window manager
+// has one chain of owners, which goes down and comes back with the main
+// window whole. A window manager that raises a transient's root ancestor
+// first as it raises the transient (mutter, metacity, marco) may lift a
+// tool of the main window's (Field Definition, beside the hand controller)
+// over the box under the box the user is to answer; the box under is raised
+// again as the box over it goes. Changing a standing box's owner is kept to
+// the least: mutter under GNOME's setting (modal dialogs attached to their
+// owners) lets go of such a box and manages it anew, and a box shown over it
+// meanwhile gets no owner (ManagedAnew). Nothing
 // keeps the box above the desktop's other windows (a state such as
 // _NET_WM_STATE_ABOVE has to be taken off when the user leaves, and mutter
 // and xfwm4 then put the box with the windows it belongs to back over the
-// window he clicked). A box over a box stays the transient of the box it
-// belongs to. As the box goes while it has the
+// window he clicked). As the box goes while it has the
 // focus, it is made the transient of the window the focus goes back to
 // (FocusHeir), so that a window manager that focuses the window a transient
 // was transient for as it goes (marco) agrees with the program. Whatever
@@ -532,48 +529,57 @@ class BoxShowing : public QObject {
   // else for its owner, as the toolkit made it; a box over a box stays its
   // transient, which is above the hand controller already. While a box
   // stands over this one (mapped, the user in the program), this one is
-  // transient for the program's whole group instead, and the hand
-  // controller's again once that box goes, or while the program is down
-  // and the window manager left it up (LeftUpAlone). The toolkit's own idea
-  // of the owner, which decides what the box blocks, stays. Whether the
-  // window manager was told anything new.
+  // raised as that box goes. The toolkit's own idea of the owner, which
+  // decides what the box blocks, stays. Whether the window manager was told
+  // anything new.
   bool Restack() {
     if (!mapped_ || late_ || !watched_) return false;
     const QWidget* apart = ShownApartWindow();
     const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
     const bool overABox = owner && IsStandingBox(owner);
     const bool apartShown = apart && apart != box_ && !overABox;
-    const QWidget* main = Global::MainWindowServices().Owner();
-    if (!main || !main->isMinimized()) keptDown_ = false;
-    if (apartShown && UnderABox() && !keptDown_) return TellOwner(kGroup);
-    const bool wasGroup = stackedOver_ == kGroup;
+    if (apartShown && UnderABox()) raiseWhenUncovered_ = true;
     const QWindow* over = apartShown ? apart->windowHandle() : watched_->transientParent();
-    if (!over || !over->handle() || !TellOwner(over->winId())) return false;
-    // Kept down as the hand controller's transient, it came back among the
-    // windows the main window owns in the window manager's order for them
-    // (mutter, metacity), above them only while it was the group's
-    // transient: raised as the box over it goes, or a tool of the main
-    // window's (Field Definition) stays over it.
-    if (wasGroup && std::exchange(raiseWhenUncovered_, false)) platform::windowsystem::AskRaise(watched_->winId());
-    return true;
+    if (!over || !over->handle()) return false;
+    const bool told = TellOwner(over->winId());
+    // The box over it raised with its root ancestor's windows, or brought
+    // back from a minimise among the windows the main window owns in the
+    // window manager's order for them (mutter, metacity), a tool of the main
+    // window's (Field Definition) may stand over it now.
+    if (!UnderABox() && std::exchange(raiseWhenUncovered_, false)) platform::windowsystem::AskRaise(watched_->winId());
+    return told;
+  }
+
+  // The window manager let go of the box and manages it anew (mutter under
+  // GNOME's setting, as its owner changed): it is told again the states it
+  // skips the task list and the pager by, which the window manager may have
+  // dropped while the box had no owner to it, and a box over this one is
+  // told its owner again (mapped meanwhile, it was given none: the window
+  // manager did not know this one then).
+  void ManagedAnew() {
+    if (!watched_) return;
+    const unsigned long id = watched_->winId();
+    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
+    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      BoxShowing* over = w != box_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == box_
+                             ? ShowingOf(w)
+                             : nullptr;
+      if (over) over->TellOwnerAgain();
+    }
   }
 
   // The program down, as the window manager has carried it out, and the
-  // box still up on the X server: mutter and metacity do not take the
-  // group's transient down with the main window, mutter nor a box over it
-  // (it shows or hides a transient as its own owner changes only), and
-  // mutter will not minimise a modal transient at the program's request. The box is made the hand
+  // box still up on the X server: mutter will not minimise a modal
+  // transient at the program's request. The box is made the hand
   // controller's transient, whose owners are down, until the program is
-  // back; a box over a box its box's again at the next stacking.
-  // `groupOnly`: only if it is the group's transient. Whether the window
-  // manager was told so.
-  bool LeftUpAlone(bool groupOnly) {
-    if (!mapped_ || late_ || !watched_ || (groupOnly && stackedOver_ != kGroup)) return false;
+  // back; a box over a box its box's again at the next stacking. Whether
+  // the window manager was told so.
+  bool LeftUpAlone() {
+    if (!mapped_ || late_ || !watched_) return false;
     if (platform::windowsystem::IconicOnTheServer(watched_->winId()).value_or(true)) return false;
     const QWidget* apart = ShownApartWindow();
     if (!apart || apart == box_ || !apart->windowHandle() || !apart->windowHandle()->handle()) return false;
-    keptDown_ = true;
-    raiseWhenUncovered_ = raiseWhenUncovered_ || stackedOver_ == kGroup;
     return TellOwner(apart->winId());
   }
 
@@ -613,9 +619,7 @@ class BoxShowing : public QObject {
       }
       // What the toolkit writes as it maps the window.
       stackedOver_ = watched_->transientParent() ? watched_->transientParent()->winId() : 0;
-      // The box under this one is the group's transient before this one is
-      // mapped as its transient: openbox keeps a transient's place among
-      // the windows its owner was transient for as it mapped it.
+      // The box under this one is raised as this one goes (Restack).
       shownOver_ = !late_;
       RestackTheBoxUnder();
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
@@ -675,14 +679,19 @@ class BoxShowing : public QObject {
   // (not come late and left so).
   bool UnderABox() const;
 
-  // The box made transient to the window manager for `id` (kGroup: the
-  // program's whole group); whether that is new.
+  // The box made transient to the window manager for `id`; whether that is
+  // new.
   bool TellOwner(unsigned long id) {
     if (id == 0 || id == stackedOver_) return false;
     stackedOver_ = id;
-    if (id == kGroup) platform::windowsystem::SetTransientForGroup(watched_->winId());
-    else platform::windowsystem::SetTransientFor(watched_->winId(), id);
+    platform::windowsystem::SetTransientFor(watched_->winId(), id);
     return true;
+  }
+
+  // The owner the window manager has the box transient for, written again.
+  void TellOwnerAgain() {
+    if (!mapped_ || late_ || !watched_ || stackedOver_ == 0) return;
+    platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
   }
 
   // The box this one stands over, if any, stacked anew: this one is shown
@@ -720,16 +729,11 @@ class BoxShowing : public QObject {
   bool mapped_ = false;
   // Shown, not late: the box its owner is, if it is one, stands under it.
   bool shownOver_ = false;
-  // The X window the window manager has the box transient for; kGroup:
-  // the program's whole group; 0: the toolkit's client leader, or not yet
-  // known.
-  static constexpr unsigned long kGroup = ~0UL;
+  // The X window the window manager has the box transient for; 0: the
+  // toolkit's client leader, or not yet known.
   unsigned long stackedOver_ = 0;
-  // Made the hand controller's transient while the program is down
-  // (LeftUpAlone).
-  bool keptDown_ = false;
-  // Kept down while it was the group's transient (LeftUpAlone), until the
-  // box over it goes.
+  // A box stood over it, the hand controller shown: raised as that box
+  // goes (Restack).
   bool raiseWhenUncovered_ = false;
   // The toolkit's owner of a box shown late, given back as the user is back.
   QPointer<QWindow> lateOwner_;
@@ -878,9 +882,9 @@ void StackBoxes() {
 // to go down.
 bool BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised);
 // The program down, as the window manager has carried it out: the boxes it
-// left up are given the hand controller (LeftUpAlone) or minimised, in
-// rounds from `round` on, each once the window manager has read the one
-// before.
+// left up are minimised, and those it will not minimise given the hand
+// controller (LeftUpAlone), in rounds from `round` on, each once the window
+// manager has read the one before.
 void BoxesLeftUp(QPointer<const QWidget> main, int round);
 
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
@@ -910,28 +914,23 @@ void BoxesLeftUp(QPointer<const QWidget> main, int round) {
   // Where the window manager does not say it answers in order, the boxes'
   // state read now is not its last word: they are only asked down.
   const bool answers = platform::windowsystem::WindowManagerAnswersInOrder();
-  const auto leftUp = [](bool groupOnly) {
+  const auto leftUp = [] {
     bool told = false;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w))
-        told = showing->LeftUpAlone(groupOnly) || told;
+        told = showing->LeftUpAlone() || told;
     }
     return told;
   };
   switch (round) {
     case 0:
-      // The group's transient left up: it goes down with the hand
-      // controller before anything is asked of the window manager.
-      if (answers && leftUp(true)) return next();
-      [[fallthrough]];
-    case 1:
       // Minimised at the program's request where the window manager did
       // not take them down itself (kwin, openbox).
       if (BoxesFollowTheMainWindowNow(main, true) && answers) next();
       return;
-    case 2:
-      // Still up: the request refused (mutter, a box over a box).
-      if (leftUp(false)) next();
+    case 1:
+      // Still up: the request refused (mutter).
+      if (leftUp()) next();
       return;
     default:
       StackBoxes();
@@ -1108,6 +1107,12 @@ void ManageFocus() {
   // before (a window manager raises a window whose owner changes, xfwm4).
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(), [](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) StackBoxes();
+  });
+  // A box the window manager let go of while it stood, now managed anew, is
+  // told again what the window manager lost of it.
+  platform::windowsystem::WatchWindowsManagedAnew([](unsigned long window) {
+    QWidget* w = QWidget::find(window);
+    if (BoxShowing* showing = w && w->isWindow() && w->isVisible() ? ShowingOf(w) : nullptr) showing->ManagedAnew();
   });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     BringBoxBack(focus.window, focus.time, focus.withShowing);

@@ -157,8 +157,8 @@ QWidget* BoxOwner();
 // task list of its own: every window manager keeps it above its owner and
 // minimises and restores it with the program. While a window standing apart
 // is shown, the window manager has the box transient for that window
-// instead (for the program's whole group while a box stands over it; that
-// box stays its transient), so that it stays above the hand controller
+// instead (a box over a box stays the transient of that box, and that box
+// is raised as it goes), so that it stays above the hand controller
 // whatever the user clicks (the red stop included), and leaves the
 // desktop's other windows be; and any window of the program pressed or focused while it stands
 // makes the program ask the window manager for the box again, with the

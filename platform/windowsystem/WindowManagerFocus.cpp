@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QSet>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdint>
@@ -111,6 +112,9 @@ class Watcher : public QAbstractNativeEventFilter {
   // The server time of the window manager's last focus on a window of the
   // program (WM_TAKE_FOCUS); 0 before the first.
   xcb_timestamp_t focusTime = 0;
+  // Told of a window of the program the window manager frames again after
+  // it let go of it (WatchWindowsManagedAnew).
+  std::function<void(unsigned long)> managedAnew;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
@@ -168,6 +172,23 @@ class Watcher : public QAbstractNativeEventFilter {
         lastUserTime = time;
         if (pressed) pressed(window, time);
         if (pressBlocked && pressBlocked(window)) return true;
+        break;
+      }
+      case XCB_REPARENT_NOTIFY: {
+        // Handed back to the root window while the program still shows it:
+        // the window manager let go of it to manage it anew (it does not
+        // withdraw what it manages otherwise).
+        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (reparent->event != reparent->window) break;
+        if (IsARoot(reparent->parent)) {
+          if (ShownByTheProgram(reparent->window)) letGo_.insert(reparent->window);
+        } else if (letGo_.remove(reparent->window) && managedAnew) {
+          // Framed again: managed anew. From the event loop, not from inside
+          // the toolkit's reading of its events.
+          QMetaObject::invokeMethod(
+              QCoreApplication::instance(), [told = managedAnew, window = reparent->window] { told(window); },
+              Qt::QueuedConnection);
+        }
         break;
       }
       case XCB_DESTROY_NOTIFY:
@@ -266,6 +287,25 @@ class Watcher : public QAbstractNativeEventFilter {
     return found;
   }
 
+  // Whether the X window `window` is the root window of a screen.
+  static bool IsARoot(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return false;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+      if (it.data->root == window) return true;
+    return false;
+  }
+
+  // Whether the X window `window` is a window of the program's that the
+  // toolkit has shown and not hidden since.
+  static bool ShownByTheProgram(xcb_window_t window) {
+    for (QWindow* w : QGuiApplication::allWindows()) {
+      // handle() first: winId() would make a window that has none yet.
+      if (w->handle() && w->winId() == window) return w->isVisible();
+    }
+    return false;
+  }
+
   // What that listening brings besides: the maps, moves and ends of every
   // window on the desktop, which the toolkit never asked for (and would take
   // a root window's own move for a change of screens). Its own windows'
@@ -314,6 +354,9 @@ class Watcher : public QAbstractNativeEventFilter {
   QSet<xcb_window_t> roots_;
   // Requests to the window manager that the toolkit knows nothing of.
   QSet<xcb_atom_t> othersRequests_;
+  // The windows of the program the window manager let go of while the
+  // program showed them, until it frames them again.
+  QSet<xcb_window_t> letGo_;
 };
 
 Watcher* InstalledWatcher(xcb_connection_t* connection) {
@@ -344,6 +387,12 @@ bool WindowManagerAnswersInOrder() {
   xcb_connection_t* connection = Connection();
   Watcher* watcher = connection ? InstalledWatcher(connection) : nullptr;
   return watcher && watcher->AnswersInOrder(connection);
+}
+
+void WatchWindowsManagedAnew(std::function<void(unsigned long window)> managedAnew) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  if (Watcher* watcher = InstalledWatcher(connection)) watcher->managedAnew = std::move(managedAnew);
 }
 
 void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy) {
@@ -501,17 +550,6 @@ std::optional<bool> IconicOnTheServer(unsigned long window) {
   return iconic;
 }
 
-bool SetTransientForGroup(unsigned long window) {
-  xcb_connection_t* connection = Connection();
-  if (!connection) return false;
-  const auto id = static_cast<xcb_window_t>(window);
-  const xcb_window_t root = RootOfScreen(connection, id);
-  if (root == XCB_WINDOW_NONE) return false;
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &root);
-  xcb_flush(connection);
-  return true;
-}
-
 bool AskRaise(unsigned long window) {
   xcb_connection_t* connection = Connection();
   if (!connection) return false;
@@ -558,6 +596,8 @@ void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
 void AfterTheWindowManager(std::function<void()> then) { then(); }
 bool WindowManagerAnswersInOrder() { return false; }
 
+void WatchWindowsManagedAnew(std::function<void(unsigned long)>) {}
+
 void PassByActivationRequests(std::function<bool(unsigned long)>) {}
 
 void KeepPressesFromBlockedWindows(std::function<bool(unsigned long)>) {}
@@ -575,8 +615,6 @@ bool SetWindowState(unsigned long, const char*, bool) { return false; }
 bool SetTransientFor(unsigned long, unsigned long) { return false; }
 
 std::optional<bool> IconicOnTheServer(unsigned long) { return std::nullopt; }
-
-bool SetTransientForGroup(unsigned long) { return false; }
 
 bool AskRaise(unsigned long) { return false; }
 

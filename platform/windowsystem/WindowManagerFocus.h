@@ -126,6 +126,17 @@ void AfterTheWindowManager(std::function<void()> then);
 // says it answers the request), rather than calling at once.
 bool WindowManagerAnswersInOrder();
 
+// Calls `managedAnew` with the X window, from the event loop, each time the
+// window manager frames again a window of the program it let go of (handed
+// back to the root window) while the program showed it, to manage it anew:
+// mutter under GNOME's setting (modal dialogs attached to their owners)
+// does so with a modal window whose owner changes. Until then the window is
+// unknown to it: a window shown meanwhile as its transient gets no owner,
+// and the window may lose states it was told at its mapping (skipping the
+// task list). Replaces an earlier one. Does nothing where the program does
+// not run on an X server.
+void WatchWindowsManagedAnew(std::function<void(unsigned long window)> managedAnew);
+
 // Makes the X window `window` of the program transient for the X window
 // `owner` (ICCCM WM_TRANSIENT_FOR), which the window manager keeps it above;
 // 0 for none of the program's windows. The toolkit writes the property from
@@ -133,15 +144,6 @@ bool WindowManagerAnswersInOrder();
 // change of it on a mapped window too. Whether the server was reached; false
 // where the program does not run on an X server.
 bool SetTransientFor(unsigned long window, unsigned long owner);
-
-// Makes the X window `window` of the program transient for its whole group
-// (WM_TRANSIENT_FOR naming the root window, which EWMH reads as a transient
-// for every window sharing its WM_HINTS window group: the toolkit gives all
-// of the program's windows one group, its client leader). The window manager
-// keeps it above every window of the program, and above none of another
-// program's. Whether the server was reached; false where the program does
-// not run on an X server.
-bool SetTransientForGroup(unsigned long window);
 
 // Asks the window manager to raise the X window `window` of the program over
 // its siblings (ICCCM: a configure request for the stacking mode Above).

@@ -722,8 +722,9 @@ TEST_P(BoxesUnderAWindowManager, ABoxOverABoxStaysAboveItWhateverIsClicked) {
 }
 
 // The tables that also run under mutter as GNOME Shell sets it (modal
-// dialogs attached to the window they are transient for), which the rest
-// need not: what that setting changes is how a box goes down and comes back.
+// dialogs attached to the window they are transient for) in every run; the
+// rest run under it by hand: what that setting changes most is how a box
+// goes down and comes back.
 class BoxesGoDownUnderAWindowManager : public BoxesUnderAWindowManager {};
 
 // The program minimised with a box standing, the hand controller shown: the
@@ -795,17 +796,6 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    // Open under GNOME's own setting, which attaches each box to its owner:
-    // the task list's entry loses the boxes' skipping of it, and the second
-    // box stays up. Open under openbox on a loaded machine: the main window
-    // came back over the second box (1 of 6 loaded runs). Run by hand there
-    // until they hold.
-    const bool overABoxByHand =
-        std::strcmp(GetParam().name, "mutter-gnome") == 0 || std::strcmp(GetParam().name, "openbox") == 0;
-    if (r.overABox && overABoxByHand && !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
-      std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
-      continue;
-    }
     // A tool opened once, and again only if it went.
     if (r.from && (!tool || !tool->isVisible())) tool = Tool(r.from);
     QWidget* opener = r.from ? tool.data() : main_.get();
@@ -1168,6 +1158,7 @@ const auto kWindowManagerName = [](const ::testing::TestParamInfo<WindowManagerC
 
 INSTANTIATE_TEST_SUITE_P(Every, BoxesUnderAWindowManager,
                          ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"},
+                                           WindowManagerCase{"mutter-gnome", true},
                                            WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11", true},
                                            WindowManagerCase{"metacity", true}, WindowManagerCase{"marco", true}),
                          kWindowManagerName);
