@@ -578,6 +578,11 @@ class BoxShowing : public QObject {
   bool LeftUpAlone() {
     if (!mapped_ || late_ || !watched_) return false;
     if (platform::windowsystem::IconicOnTheServer(watched_->winId()).value_or(true)) return false;
+    // Transient for a window that is down already: the window manager takes
+    // it down with that window in its own time (mutter works out what it
+    // shows after it has answered the program), and a new owner would only
+    // cost the box its place under GNOME's setting (ManagedAnew).
+    if (stackedOver_ != 0 && platform::windowsystem::IconicOnTheServer(stackedOver_).value_or(false)) return false;
     const QWidget* apart = ShownApartWindow();
     if (!apart || apart == box_ || !apart->windowHandle() || !apart->windowHandle()->handle()) return false;
     return TellOwner(apart->winId());
