@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -558,15 +559,8 @@ class BoxShowing : public QObject {
   // manager did not know this one then).
   void ManagedAnew() {
     if (!watched_) return;
-    const unsigned long id = watched_->winId();
-    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
-    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      BoxShowing* over = w != box_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == box_
-                             ? ShowingOf(w)
-                             : nullptr;
-      if (over) over->TellOwnerAgain();
-    }
+    SkipTheLists(watched_->winId());
+    for (BoxShowing* over : BoxesOver()) over->TellOwnerAgain();
   }
 
   // The program down, as the window manager has carried it out, and the
@@ -605,8 +599,7 @@ class BoxShowing : public QObject {
       }
     } else if (watched == watched_ && event->type() == QEvent::Show) {
       const unsigned long id = watched_->winId();
-      platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
-      platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
+      SkipTheLists(id);
       // No user time: the window manager gives the window no focus as it
       // maps it (EWMH _NET_WM_USER_TIME 0), nor the keys later (ICCCM's input
       // hint); it is told the window wants the user's attention.
@@ -683,6 +676,14 @@ class BoxShowing : public QObject {
   // Whether a box over this one stands, shown, the user in the program
   // (not come late and left so).
   bool UnderABox() const;
+  // The boxes shown whose owner is this box.
+  QList<BoxShowing*> BoxesOver() const;
+
+  // A box is no window of its own in the task list or the pager.
+  static void SkipTheLists(unsigned long id) {
+    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
+    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
+  }
 
   // The box made transient to the window manager for `id`; whether that is
   // new.
@@ -755,14 +756,18 @@ BoxShowing* ShowingOf(const QWidget* box) {
   return box ? box->findChild<BoxShowing*>(QLatin1String(BoxShowing::kName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-bool BoxShowing::UnderABox() const {
+QList<BoxShowing*> BoxShowing::BoxesOver() const {
+  QList<BoxShowing*> over;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    const BoxShowing* over = w != box_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == box_
-                                 ? ShowingOf(w)
-                                 : nullptr;
-    if (over && over->shownOver_) return true;
+    if (w == box_ || !w->isVisible() || !w->parentWidget() || w->parentWidget()->window() != box_) continue;
+    if (BoxShowing* showing = ShowingOf(w)) over << showing;
   }
-  return false;
+  return over;
+}
+
+bool BoxShowing::UnderABox() const {
+  const QList<BoxShowing*> over = BoxesOver();
+  return std::any_of(over.begin(), over.end(), [](const BoxShowing* b) { return b->shownOver_; });
 }
 
 bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }

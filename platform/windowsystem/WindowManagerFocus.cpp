@@ -191,10 +191,14 @@ class Watcher : public QAbstractNativeEventFilter {
         }
         break;
       }
-      case XCB_DESTROY_NOTIFY:
-        shownAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
-        askedByPager_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+      case XCB_DESTROY_NOTIFY: {
+        // A later window may be given the same number.
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        shownAt_.remove(window);
+        askedByPager_.remove(window);
+        letGo_.remove(window);
         break;
+      }
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
         // A taskbar's or a pager's request (EWMH source 2) to activate a

@@ -423,19 +423,46 @@ QString WindowManagerName() {
 
 }  // namespace framed
 
+bool UnderAWindowManager::CoveredByAnotherWindow(QPoint at) const {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == main_.get() || !w->isVisible()) continue;
+    if (framed::Reach(w).contains(at)) return true;
+    const std::optional<QRect> frame = framed::FrameOnTheServer(w->winId());
+    if (frame && frame->adjusted(-framed::kFrameReach, -framed::kFrameReach, framed::kFrameReach, framed::kFrameReach)
+                     .contains(at))
+      return true;
+  }
+  return false;
+}
+
+// A loaded machine may not yet have told the program where the window
+// manager put a window, and the program's reckoning alone once sent every
+// click meant for the chart into View Snapshot: each point is taken where
+// the X server has the main window, and only where a press lands in it.
 std::optional<QPoint> UnderAWindowManager::FreeChartPoint() const {
   QWidget* chart = main_->picMap;
+  const WId mainId = main_->winId();
+  const std::optional<QPoint> origin = framed::OriginOnTheServer(mainId);
   for (int y = 10; y < chart->height(); y += 20) {
     for (int x = 10; x < chart->width(); x += 20) {
-      const QPoint at = chart->mapToGlobal(QPoint(x, y));
-      bool covered = false;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != main_.get() && w->isVisible() && framed::Reach(w).contains(at)) covered = true;
-      }
-      if (!covered) return at;
+      const QPoint at = origin ? *origin + chart->mapTo(main_.get(), QPoint(x, y)) : chart->mapToGlobal(QPoint(x, y));
+      if (CoveredByAnotherWindow(at)) continue;
+      const std::optional<std::vector<WId>> lands = framed::WindowsAt(at);
+      if (lands && std::find(lands->begin(), lands->end(), mainId) == lands->end()) continue;
+      return at;
     }
   }
   return std::nullopt;
+}
+
+std::string UnderAWindowManager::TitleAt(QPoint at) const {
+  const std::optional<std::vector<WId>> lands = framed::WindowsAt(at);
+  if (!lands) return "(no X server to ask)";
+  if (lands->empty()) return "the desktop";
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && framed::TopLevelOf(w->winId()) == lands->front()) return w->windowTitle().toStdString();
+  }
+  return "a window not of the program";
 }
 
 QList<QPointer<QWidget>> UnderAWindowManager::OpenWindows() const {
@@ -512,15 +539,20 @@ QPoint UnderAWindowManager::CloseButtonOf(const QWidget* w) {
 }
 
 std::optional<QPoint> UnderAWindowManager::TitleBarPoint() const {
-  const QRect frame = main_->frameGeometry();
-  const int y = frame.top() + (main_->geometry().top() - frame.top()) / 2;
+  const WId mainId = main_->winId();
+  // As the X server has the frame, as for the chart (FreeChartPoint).
+  const QRect frame = framed::FrameOnTheServer(mainId).value_or(main_->frameGeometry());
+  const int inside = framed::OriginOnTheServer(mainId).value_or(main_->geometry().topLeft()).y();
+  const int y = frame.top() + (inside - frame.top()) / 2;
+  const WId mainFrame = framed::TopLevelOf(mainId);
   for (int x = frame.left() + 40; x < frame.right() - 120; x += 20) {
     const QPoint at(x, y);
-    bool covered = false;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w != main_.get() && w->isVisible() && framed::Reach(w).contains(at)) covered = true;
-    }
-    if (!covered) return at;
+    if (CoveredByAnotherWindow(at)) continue;
+    const std::optional<std::vector<WId>> lands = framed::WindowsAt(at);
+    if (lands && (lands->empty() || lands->front() != mainFrame ||
+                  std::find(lands->begin(), lands->end(), mainId) != lands->end()))
+      continue;
+    return at;
   }
   return std::nullopt;
 }
@@ -547,16 +579,20 @@ QString UnderAWindowManager::BehindAfterAClick() {
   // one: the click is tried again at a point reckoned afresh.
   const qsizetype straysBefore = strays_.size();
   bool reached = false;
+  QPoint clicked;
   for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
     const std::optional<QPoint> at = FreeChartPoint();
     if (!at) return QStringLiteral("the tool windows cover the whole chart");
     const int pressesBefore = presses_.count;
+    clicked = *at;
     SingleClick(*at);
     // A modal window takes the click for itself; else the chart has it.
     reached = framed::WaitUntil(
         [&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; }, framed::kAnswerMs / 3);
   }
-  if (!reached) return QStringLiteral("the click did not reach the chart");
+  if (!reached)
+    return QStringLiteral("the click did not reach the chart; a press there lands in: %1")
+        .arg(QString::fromStdString(TitleAt(clicked)));
   QStringList behind;
   const bool restacked = framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs);
   if (strays_.size() > straysBefore)

@@ -225,8 +225,16 @@ class AnotherProgram {
 // run (framed::kChildVariable set) does the work.
 class UnderAWindowManager : public MainWindowFixture {
  protected:
-  // The place of the chart that no other window covers, global.
+  // The place of the chart that no other window covers, global, where a
+  // press lands in the main window as the X server has the windows now.
   std::optional<QPoint> FreeChartPoint() const;
+  // Whether a window of the program other than the main window, or the
+  // reach of its frame, holds the global point `at`, as the program or the
+  // X server has it.
+  bool CoveredByAnotherWindow(QPoint at) const;
+  // The title of the program's window a press at `at` lands in, for the
+  // messages ("the desktop", "a window not of the program").
+  std::string TitleAt(QPoint at) const;
 
   // The open windows of the program but the main window, tool tips and
   // popups left out.

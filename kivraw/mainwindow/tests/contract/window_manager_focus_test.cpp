@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -42,7 +43,9 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       const char* button;
       bool escape;  // closed by Esc through the X server, else by a click on its Close
       // 0: openbox at its own pace; else held from before the close until
-      // this long after it, as on a loaded machine.
+      // this long after it, as on a loaded machine. openbox holds every
+      // press in a window until it has looked at it: a click on Close
+      // reaches the dialog only as openbox runs again, this long after.
       int lateMs;
     };
     const Row kRows[] = {
@@ -59,9 +62,13 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
     // Opens the dialog by `press` and closes it by Esc or its Cancel; the
     // owner the dialog had. `beforeClose` runs once the dialog is up and
     // active.
+    // Whether the last dialog closed at the user's Esc or click, not at the
+    // test's own close after the wait.
+    bool closedByTheUser = false;
     const auto openAndClose = [&](const std::function<void()>& press, bool escape, const QWindow** owner,
                                   const std::function<void()>& beforeClose = {}) {
       bool checked = false;
+      closedByTheUser = false;
       return WithModal(
           [&] {
             press();
@@ -82,7 +89,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
             } else if (auto* close = modal->findChild<QAbstractButton*>(QStringLiteral("cmdClose"))) {
               SingleClick(CentreOf(close));
             }
-            (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
+            closedByTheUser = framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
           });
     };
     for (const Row& row : kRows) {
@@ -96,14 +103,22 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       ASSERT_NE(button, nullptr) << row.button;
       const QWindow* owner = nullptr;
       std::optional<framed::HeldWindowManager> held;
+      bool wasHeld = false;
+      QTimer resume;
+      resume.setSingleShot(true);
+      QObject::connect(&resume, &QTimer::timeout, [&] { held->Resume(); });
       ASSERT_TRUE(openAndClose([&] { SingleClick(CentreOf(button)); }, row.escape, &owner, [&] {
-        if (row.lateMs > 0) held.emplace();
+        if (row.lateMs <= 0) return;
+        held.emplace();
+        wasHeld = held->Held();
+        if (!row.escape) resume.start(row.lateMs);
       })) << lost_.toStdString();
       if (held) {
-        ASSERT_TRUE(held->Held()) << "no window manager to hold";
-        QTest::qWait(row.lateMs);
+        ASSERT_TRUE(wasHeld) << "no window manager to hold";
+        if (row.escape) QTest::qWait(row.lateMs);
         held->Resume();
       }
+      EXPECT_TRUE(closedByTheUser) << "the dialog did not close at the user's " << (row.escape ? "Esc" : "click");
       EXPECT_EQ(owner, tool->windowHandle()) << "not owned by the tool";
       EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
           << "the focus did not come back to the tool; active: " << ActiveTitle();
@@ -188,6 +203,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
       lastClick_.start();
     };
+    std::optional<QPoint> clicked;  // the user's last click on the chart
     const auto mainHasTheFocus = [&] {
       return framed::ActiveWindow() == main_->winId() && QGuiApplication::focusWindow() == main_->windowHandle();
     };
@@ -195,6 +211,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       if (!rows_.Next()) continue;
       SCOPED_TRACE(m.name);
       framed::Step(QString::fromLatin1(m.name));
+      clicked.reset();
       QWidget* tool = ToolNamed(m.tool);
       ASSERT_NE(tool, nullptr) << m.tool << " is not open";
       ASSERT_TRUE(ActivateAsTheUser(tool)) << "the tool did not become active; active: " << ActiveTitle();
@@ -220,13 +237,15 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
         case Move::ChartClick: {
           const std::optional<QPoint> chart = FreeChartPoint();
           ASSERT_TRUE(chart) << "the tool windows cover the whole chart";
+          clicked = chart;
           clickAt(*chart);
           break;
         }
       }
       if (held) held->Resume();
       EXPECT_TRUE(framed::WaitUntil(mainHasTheFocus, framed::kAnswerMs))
-          << "the main window did not get the focus; active: " << ActiveTitle();
+          << "the main window did not get the focus; active: " << ActiveTitle()
+          << (clicked ? "; a press on the chart lands in: " + TitleAt(*clicked) : std::string());
       // Nothing takes it back.
       EXPECT_FALSE(framed::WaitUntil([&] { return !mainHasTheFocus(); }, 1500))
           << "the focus was taken back; active: " << ActiveTitle();
