@@ -138,9 +138,34 @@ class Watcher : public QAbstractNativeEventFilter {
         if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) {
           shownAt_.insert(property->window, property->time);
           askedByPager_.remove(property->window);
+          if (mapHeld_.contains(property->window) && !IconicOnTheServer(property->window).value_or(true)) {
+            mapHeld_.remove(property->window);
+            TellMappedAgain(property->window);
+          }
         }
         break;
       }
+      case XCB_MAP_NOTIFY: {
+        // A map read only after the window manager took the window down
+        // again (the program minimised while it was busy): the toolkit would
+        // carry out now the activation it put off until the map (every modal
+        // window's), and mutter, taking the request for a fresh one, would
+        // bring the whole program back. The toolkit is told of the map as the
+        // window manager shows the window again.
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->event == map->window && ShownByTheProgram(map->window) &&
+            IconicOnTheServer(map->window).value_or(false)) {
+          mapHeld_.insert(map->window);
+          return true;
+        }
+        break;
+      }
+      case XCB_UNMAP_NOTIFY:
+        // Unmapped (withdrawn, or minimised by a window manager that unmaps
+        // what it hides): the toolkit reads this, and the next map reaches
+        // it as every map does.
+        mapHeld_.remove(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
+        break;
       case XCB_BUTTON_PRESS: {
         const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
         lastUserTime = press->time;
@@ -197,6 +222,7 @@ class Watcher : public QAbstractNativeEventFilter {
         shownAt_.remove(window);
         askedByPager_.remove(window);
         letGo_.remove(window);
+        mapHeld_.remove(window);
         break;
       }
       case XCB_CLIENT_MESSAGE: {
@@ -310,6 +336,24 @@ class Watcher : public QAbstractNativeEventFilter {
     return false;
   }
 
+  // Sends the window the map the program held back (XCB_MAP_NOTIFY above),
+  // as the X server would: the toolkit reads it as it reads every map.
+  static void TellMappedAgain(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    xcb_map_notify_event_t map{};
+    map.response_type = XCB_MAP_NOTIFY;
+    map.event = window;
+    map.window = window;
+    // Every event sent is 32 bytes long. No mask: the X server gives it to
+    // the window's creator alone, this program, and no window manager reads
+    // a map that did not happen.
+    char sent[32] = {};
+    std::memcpy(sent, &map, sizeof map);
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, sent);
+    xcb_flush(connection);
+  }
+
   // What that listening brings besides: the maps, moves and ends of every
   // window on the desktop, which the toolkit never asked for (and would take
   // a root window's own move for a change of screens). Its own windows'
@@ -361,6 +405,9 @@ class Watcher : public QAbstractNativeEventFilter {
   // The windows of the program the window manager let go of while the
   // program showed them, until it frames them again.
   QSet<xcb_window_t> letGo_;
+  // The windows of the program whose map it read only after the window
+  // manager had taken them down, until it shows them again.
+  QSet<xcb_window_t> mapHeld_;
 };
 
 Watcher* InstalledWatcher(xcb_connection_t* connection) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QString>
@@ -758,6 +760,12 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     // again, 0.3 s later: it carries both out as it goes on, one right
     // after the other, while the program reads the first.
     TheWindowManagerHeld,
+    // The user minimises the program as the box comes, while the program is
+    // busy: it reads the box's showing only after the window manager has
+    // taken it down again. The program stays down (the toolkit once carried
+    // out then an activation it had put off until the showing, and mutter
+    // brought the program back), and the taskbar brings it back later.
+    TheShowingReadLate,
   };
   struct Row {
     const char* name;
@@ -781,6 +789,26 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
       {"Field Definition's range box with a box over it", "FieldMenuItem", Back::RightAway, true},
       {"Field Definition's range box with a box over it, back once the program saw it go down", "FieldMenuItem",
        Back::OnceTheProgramSawItGoDown, true},
+      {"the main window's box, its showing read after the minimise", nullptr, Back::TheShowingReadLate},
+      {"the F9 box with a box over it, the second box's showing read after the minimise", nullptr,
+       Back::TheShowingReadLate, true},
+  };
+  // Tells `mapped` of each window the X server maps, as the program reads
+  // it, before the toolkit acts on it.
+  struct MapsRead : QAbstractNativeEventFilter {
+    std::function<void(quint32)> mapped;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      constexpr unsigned char kMapNotify = 19;
+      if (type != "xcb_generic_event_t" || !mapped) return false;
+      const auto* bytes = static_cast<const unsigned char*>(message);
+      if ((bytes[0] & 0x7f) != kMapNotify) return false;
+      // The window told, then the window mapped (xcb_map_notify_event_t).
+      quint32 told = 0, window = 0;
+      std::memcpy(&told, bytes + 4, sizeof told);
+      std::memcpy(&window, bytes + 8, sizeof window);
+      if (told == window) mapped(window);
+      return false;
+    }
   };
   // Waits as WaitUntil does, but with no event of the program's taken.
   const auto busyUntil = [](const std::function<bool()>& done) {
@@ -802,7 +830,8 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     // up. Run by hand there until they hold.
     const bool overABoxByHand =
         std::strcmp(GetParam().name, "mutter-gnome") == 0 || std::strcmp(GetParam().name, "mutter") == 0;
-    if (r.overABox && overABoxByHand && !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
+    if (r.overABox && r.back != Back::TheShowingReadLate && overABoxByHand &&
+        !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
       std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
       continue;
     }
@@ -816,6 +845,68 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
          answered = false, mainShown = false, secondShown = !r.overABox, firstBack = true, firstAnswered = true;
     QStringList above, aboveFirst;
     QString downStates, backStates;
+    // Back::TheShowingReadLate: the program minimised as it reads the
+    // showing of the box over `lateOver` (nullptr: the first box), kept
+    // from its events until the window manager has the main window down;
+    // then watched for two seconds with its events flowing, and brought
+    // back.
+    MapsRead mapsRead;
+    const QMessageBox* lateOver = nullptr;
+    bool minimisedAtShowing = false, downAtShowing = false, stayedDown = true;
+    QTimer lateWatch;
+    QElapsedTimer lateSince;
+    const auto everythingDown = [&] {
+      if (!boxstack::OutOfSight(main_->winId())) return false;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !boxstack::OutOfSight(w->winId())) return false;
+      }
+      return true;
+    };
+    const auto whatIsUp = [&] {
+      QString states =
+          QStringLiteral("the main window: %1").arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()));
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+          states += QStringLiteral("; a box: ") + QString::fromLatin1(boxstack::States(w->winId()).simplified());
+      }
+      return states;
+    };
+    lateWatch.setInterval(50);
+    QObject::connect(&lateWatch, &QTimer::timeout, [&] {
+      if (!lateSince.isValid()) lateSince.start();
+      // The main window never back meanwhile, and the boxes down by the
+      // end: a box goes down with the main window where the window manager
+      // takes it down, else as the program reads the minimise (kwin).
+      if (stayedDown && !boxstack::OutOfSight(main_->winId())) {
+        stayedDown = false;
+        downStates = whatIsUp();
+      }
+      if (lateSince.elapsed() < 2000) return;
+      if (stayedDown && !everythingDown()) {
+        stayedDown = false;
+        downStates = whatIsUp();
+      }
+      lateWatch.stop();
+      boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+    });
+    const auto readTheShowingLate = [&](const QMessageBox* over) {
+      lateOver = over;
+      mapsRead.mapped = [&](quint32 window) {
+        QMessageBox* box = ShownBox(lateOver);
+        if (minimisedAtShowing || !box || box->winId() != window) return;
+        minimisedAtShowing = true;
+        boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+        // kwin leaves the boxes to the program; the others take them down
+        // with the main window, not always in one step.
+        downAtShowing = std::strcmp(GetParam().name, "kwin_x11") == 0
+                            ? busyUntil([&] { return boxstack::OutOfSight(main_->winId()); })
+                            : busyUntil(everythingDown);
+        if (!downAtShowing) downStates = whatIsUp();
+        lateWatch.start();
+      };
+      qApp->installNativeEventFilter(&mapsRead);
+    };
+    const auto readOnTime = qScopeGuard([&] { qApp->removeNativeEventFilter(&mapsRead); });
     // The program minimised and brought back with `boxes` standing, `top`
     // the last of them, which is answered then.
     const auto downAndBack = [&](QMessageBox* top, const std::vector<QPointer<QMessageBox>>& boxes) {
@@ -828,7 +919,13 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
                            [&](const QPointer<QMessageBox>& b) { return b && holds(b->winId()); });
       };
       const auto allDown = [&] { return boxstack::OutOfSight(main_->winId()) && all(boxstack::OutOfSight); };
-      if (r.back == Back::TheWindowManagerHeld) {
+      if (r.back == Back::TheShowingReadLate) {
+        // Minimised as the program read the showing, and back by the
+        // taskbar two seconds later (lateWatch); a box brought back before
+        // is looked at once those two seconds are over.
+        (void)boxstack::WaitUntil([&] { return lateSince.isValid() && !lateWatch.isActive(); }, boxstack::kAnswerMs);
+        down = downAtShowing && stayedDown;
+      } else if (r.back == Back::TheWindowManagerHeld) {
         // Whether the program was down between the two is the window
         // manager's affair; what counts is that it comes back. The windows
         // are looked at once the window manager has carried out both
@@ -893,6 +990,7 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     };
     ASSERT_TRUE(WithBox(
         [&] {
+          if (r.back == Back::TheShowingReadLate && !r.overABox) readTheShowingLate(nullptr);
           if (r.from) {
             FieldRangeBox(opener);
           } else if (r.overABox) {
@@ -904,6 +1002,7 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
         [&](QMessageBox* box) {
           if (!r.overABox) return downAndBack(box, {box});
           (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
+          if (r.back == Back::TheShowingReadLate) readTheShowingLate(box);
           secondShown = WithBox([&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
                                 [&](QMessageBox* second) { downAndBack(second, {box, second}); }, box);
           const auto up = [&] { return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty(); };
