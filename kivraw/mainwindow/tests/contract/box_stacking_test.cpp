@@ -877,15 +877,14 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
       // The main window never back meanwhile, and the boxes down by the
       // end: a box goes down with the main window where the window manager
       // takes it down, else as the program reads the minimise (kwin).
-      if (stayedDown && !boxstack::OutOfSight(main_->winId())) {
+      const auto keptDown = [&](bool down) {
+        if (!stayedDown || down) return;
         stayedDown = false;
         downStates = whatIsUp();
-      }
+      };
+      keptDown(boxstack::OutOfSight(main_->winId()));
       if (lateSince.elapsed() < 2000) return;
-      if (stayedDown && !everythingDown()) {
-        stayedDown = false;
-        downStates = whatIsUp();
-      }
+      keptDown(everythingDown());
       lateWatch.stop();
       boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
     });
@@ -960,13 +959,7 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           };
           sawDown = boxstack::WaitUntil(seen, boxstack::kAnswerMs) && boxstack::Kept(seen);
         }
-        if (!down) {
-          downStates =
-              QStringLiteral("the main window: %1").arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()));
-          for (const QPointer<QMessageBox>& b : boxes)
-            if (b)
-              downStates += QStringLiteral("; a box: ") + QString::fromLatin1(boxstack::States(b->winId()).simplified());
-        }
+        if (!down) downStates = whatIsUp();
         boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
         if (r.back == Back::TheProgramBusy) (void)busyUntil([&] { return !boxstack::OutOfSight(main_->winId()); });
       }
