@@ -128,6 +128,15 @@ QWidget* BoxToAnswer();
 // is asked for again at that time.
 void BoxBackWithTheProgram(unsigned long time);
 
+// The order in which the program's windows were last shown, as the toolkit
+// keeps its modal windows (ModalLeft).
+const char* const kShownAt = "kivraShownAt";
+
+void NoteShown(QWidget* window) {
+  static qint64 shown = 0;
+  window->setProperty(kShownAt, ++shown);
+}
+
 // Where the focus goes when a window of the program goes, and when the
 // program comes back from being minimised.
 //
@@ -186,6 +195,7 @@ class FocusKeeper : public QObject {
       QTimer::singleShot(0, this, [] { StackBoxes(); });
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
       return false;
+    if (type == QEvent::Show) NoteShown(window);
     // The same box comes straight back: the focus stays where it is.
     if (ShownAgain(window)) return false;
     if (type == QEvent::Show) {
@@ -638,10 +648,22 @@ class BoxShowing : public QObject {
       // (marco), at a time of its own later than the program's, gives it
       // to the window the focus goes back to, not to the hand controller.
       const QWidget* heir = FocusHeir(box_);
-      if (mapped_ && watched_ && heir && heir->windowHandle() && heir->windowHandle()->handle() &&
-          heir->winId() != stackedOver_) {
-        stackedOver_ = heir->winId();
-        platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
+      if (mapped_ && watched_ && heir && heir->windowHandle() && heir->windowHandle()->handle()) {
+        // Going over another box of the same owner: once out of the
+        // toolkit's modal windows, this one is to the toolkit a window that
+        // box blocks, and as the toolkit destroys it, still holding its
+        // focus, it hands the keys to whatever it finds blocked (for a
+        // window-modal box, the owner itself), at a time later than the
+        // user's last act, which the request for the box under then loses
+        // to (xfwm4 focuses at the request's own time): the keys stay in the
+        // main window under the box. To the toolkit it goes as a transient
+        // of the box under, which that box does not block.
+        if (heir->isModal() && watched_->transientParent() != heir->windowHandle())
+          watched_->setTransientParent(heir->windowHandle());
+        if (heir->winId() != stackedOver_) {
+          stackedOver_ = heir->winId();
+          platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
+        }
       }
     } else if (watched == box_ && event->type() == QEvent::Hide && !event->spontaneous()) {
       // A minimise hides the box to the toolkit too (a spontaneous Hide),
@@ -1034,6 +1056,24 @@ void Own(QWidget* window) {
   if (owner && owner != handle && handle->transientParent() != owner) handle->setTransientParent(owner);
 }
 
+namespace {
+
+// The modal window left to block the others as `going` goes: the toolkit's
+// own, unless that is `going` (it still names a modal window going until it
+// is unmapped), else the one of those still shown that was shown last.
+QWidget* ModalLeft(const QWidget* going) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != going) return modal;
+  QWidget* left = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == going || !w->isVisible() || !w->isModal()) continue;
+    if (!left || w->property(kShownAt).toLongLong() > left->property(kShownAt).toLongLong()) left = w;
+  }
+  return left;
+}
+
+}  // namespace
+
 QWidget* FocusHeir(const QWidget* window) {
   QWidget* main = Global::MainWindowServices().Owner();
   QWidget* heir = window->parentWidget() ? window->parentWidget()->window() : main;
@@ -1042,7 +1082,7 @@ QWidget* FocusHeir(const QWidget* window) {
   if (const BoxShowing* showing = ShowingOf(window); showing && showing->ReturnTo()) heir = showing->ReturnTo();
   // A modal window still open blocks every window but its own: the focus
   // can only go there.
-  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* modal = ModalLeft(window);
   if (modal && modal != window && modal->isVisible() && !OpenedFrom(heir, modal)) heir = modal;
   if (!heir || heir == window || !heir->isVisible() || heir->isMinimized()) return nullptr;
   return heir;

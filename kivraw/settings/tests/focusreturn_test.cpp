@@ -14,7 +14,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/WindowOwner.h"
@@ -308,6 +310,81 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
       Settle();
     }
     ExpectFocusOn(c.expected);
+  }
+}
+
+// A modal window closing while another modal window stays open gives the
+// keys to the one left, which blocks the window the closing one goes back
+// to; it is asked for as the closing one goes, while the toolkit still
+// counts that one among its modal windows. Each row: the windows shown in
+// order (the last one closes), and the one whose keys they are afterwards.
+TEST_F(FocusReturnTest, AModalWindowClosingOverAnotherGivesItTheKeys) {
+  struct Shown {
+    const char* title;
+    int owner;  // -1: the main window; else the index of an earlier row
+    Qt::WindowModality modality;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Shown> shown;
+    const char* heir;
+  };
+  const Case kCases[] = {
+      {"a box over a box, both the main window's (a late box over the F9 box)",
+       {{"first box", -1, Qt::WindowModal}, {"second box", -1, Qt::WindowModal}},
+       "first box"},
+      {"a box over a box of the program's own, the first blocking every window",
+       {{"first box", -1, Qt::ApplicationModal}, {"second box", -1, Qt::WindowModal}},
+       "first box"},
+      {"a box over the box it belongs to", {{"first box", -1, Qt::WindowModal}, {"second box", 0, Qt::WindowModal}},
+       "first box"},
+      {"three boxes of the main window's, the last one closing",
+       {{"first box", -1, Qt::WindowModal},
+        {"second box", -1, Qt::WindowModal},
+        {"third box", -1, Qt::WindowModal}},
+       "second box"},
+      {"a box alone", {{"box", -1, Qt::WindowModal}}, "main"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Activate(&main_);
+    if (HasFatalFailure()) return;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    for (const Shown& s : c.shown) {
+      QWidget* owner = s.owner < 0 ? static_cast<QWidget*>(&main_) : dialogs[s.owner].get();
+      auto dialog = std::make_unique<QDialog>(owner);
+      dialog->setWindowTitle(QString::fromLatin1(s.title));
+      dialog->setWindowModality(s.modality);
+      dialog->setGeometry(100 + 40 * static_cast<int>(dialogs.size()), 100, 200, 100);
+      dialog->show();
+      Activate(dialog.get());
+      if (HasFatalFailure()) return;
+      dialogs.push_back(std::move(dialog));
+    }
+    QDialog* closing = dialogs.back().get();
+    // Asked as the closing one goes, the toolkit still naming it its modal
+    // window.
+    std::string heir = "not asked";
+    struct Going : QObject {
+      std::function<void()> then;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowDeactivate && then) std::exchange(then, nullptr)();
+        return false;
+      }
+    } going;
+    going.then = [&] {
+      const QWidget* w = WindowOwner::FocusHeir(closing);
+      heir = w ? w->windowTitle().toStdString() : std::string("none");
+    };
+    closing->installEventFilter(&going);
+    closing->reject();
+    EXPECT_EQ(heir, c.heir);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() &&
+                                     QApplication::activeWindow()->windowTitle() == QLatin1String(c.heir); }))
+        << "the keys are in " << TitleOf(QGuiApplication::focusWindow());
+    closing->removeEventFilter(&going);
+    while (!dialogs.empty()) dialogs.pop_back();
+    Settle();
   }
 }
 

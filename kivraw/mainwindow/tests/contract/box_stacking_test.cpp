@@ -1144,6 +1144,10 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     bool cameUp = true, keptOut = false, returnKept = false, upWithKeys = false, answered = false,
          urgent = r.left != Left::BeforeTheBox, firstShown = true, left = true, firstBack = true,
          firstAnswered = true;
+    // Over the F9 box: whether the toolkit gave the main window, which the
+    // F9 box blocks, the keys as the box over it went, however briefly.
+    bool mainFocusedUnderTheBox = false;
+    QMetaObject::Connection goingWatch;
     QStringList over;
     QString where, clicked;
     std::optional<framed::HeldWindowManager> held;
@@ -1213,6 +1217,11 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
           upWithKeys = boxstack::WaitUntil(boxUp, boxstack::kAnswerMs) && boxstack::Kept(boxUp);
           if (!upWithKeys) where = QString::fromStdString(FocusReport());
           boxstack::Screenshot(QString::fromLatin1(r.name));
+          if (r.overABox) {
+            goingWatch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* focus) {
+              if (focus && focus == main_->windowHandle()) mainFocusedUnderTheBox = true;
+            });
+          }
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
     };
@@ -1229,6 +1238,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
                               return HasTheFocus(first) && boxstack::Above(first->winId(), ShownWindows()).isEmpty();
                             };
                             firstBack = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+                            QObject::disconnect(goingWatch);
                             const QPointer<QMessageBox> shown(first);
                             boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
                             firstAnswered =
@@ -1247,6 +1257,8 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
     EXPECT_TRUE(returnKept) << "a Return typed in the other program answered the box";
     EXPECT_TRUE(upWithKeys) << "back in the program, the box is not on top with the keys; " << where.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
+    EXPECT_FALSE(mainFocusedUnderTheBox)
+        << "as the box over the F9 box went, the main window, which the F9 box blocks, had the keys";
     EXPECT_TRUE(firstBack) << "the F9 box is not on top with the keys again; " << FocusReport();
     EXPECT_TRUE(firstAnswered) << "Return did not answer the F9 box";
   }
