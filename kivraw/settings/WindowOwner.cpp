@@ -566,11 +566,27 @@ class BoxShowing : public QObject {
   // skips the task list and the pager by, which the window manager may have
   // dropped while the box had no owner to it, and a box over this one is
   // told its owner again (mapped meanwhile, it was given none: the window
-  // manager did not know this one then).
+  // manager did not know this one then); the box to answer is asked for
+  // again.
   void ManagedAnew() {
     if (!watched_) return;
     SkipTheLists(watched_->winId());
     for (BoxShowing* over : BoxesOver()) over->TellOwnerAgain();
+    // A request to activate the box that reached the window manager while
+    // it had let go of it was dropped (mutter acts on none for a window it
+    // does not manage), and it focuses nothing as it maps the box again: a
+    // program brought back while it was busy asked for the box just then,
+    // and the keys stayed in the main window under it. The box the user is
+    // to answer is asked for again, at his last act, while a window of the
+    // program holds the keyboard and the program is up: mutter lets go of a
+    // box as the program goes down too (its new owner, LeftUpAlone), and an
+    // activation then would bring the program back.
+    using platform::windowsystem::IconicOnTheServer;
+    const QWidget* main = Global::MainWindowServices().Owner();
+    if (!late_ && box_ == BoxToAnswer() && FocusNow() && main && main->windowHandle() &&
+        main->windowHandle()->handle() && !main->isMinimized() && !IconicOnTheServer(main->winId()).value_or(true) &&
+        !IconicOnTheServer(watched_->winId()).value_or(true))
+      platform::windowsystem::AskActivation(watched_->winId(), platform::windowsystem::LastUserTime());
   }
 
   // The program down, as the window manager has carried it out, and the
