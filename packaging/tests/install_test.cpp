@@ -22,6 +22,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "testsupport/AwkwardFolders.h"
+#include "ShortTemporaryFolder.h"
 
 namespace {
 
@@ -221,11 +222,25 @@ TEST(InstalledKivraw, AStartWithAPictureThatDoesNotOpenEnds) {
   };
   // Root reads every file: the program is then run as nobody, whose own
   // home and picture folder the test hands over to it.
+  // Nobody may not enter a folder only root may (a checkout under /root,
+  // a folder made by mktemp -d): the program then failed to load its own
+  // libraries. It runs from a copy in a folder anyone may enter, beside the
+  // homes it is handed.
   const bool root = ::geteuid() == 0;
   constexpr uid_t kNobody = 65534;
+  QTemporaryDir reachable(QString::fromStdString(kivratest::ShortTemporaryFolder()) +
+                          QStringLiteral("/kivra-install-XXXXXX"));
+  QString installed = kPrefix;
+  if (root) {
+    ASSERT_TRUE(reachable.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+    installed = reachable.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(CopyTree(kPrefix, installed));
+  }
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    QTemporaryDir home;
+    QTemporaryDir home(root ? reachable.filePath(QStringLiteral("home-XXXXXX"))
+                            : QDir::temp().filePath(QStringLiteral("install_tests-XXXXXX")));
     ASSERT_TRUE(home.isValid());
     const QString picture = home.filePath(QString::fromLatin1(c.file));
     switch (c.make) {
@@ -256,7 +271,7 @@ TEST(InstalledKivraw, AStartWithAPictureThatDoesNotOpenEnds) {
     env.insert(QStringLiteral("KIVRA_FIRST_CHART_REPORT"), report);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home.path());
-    QString program = Installed(QStringLiteral("bin/Kivraw"));
+    QString program = installed + QStringLiteral("/bin/Kivraw");
     QStringList arguments = {picture};
     if (root) {
       for (const QString& path : {home.path(), picture}) {
