@@ -421,6 +421,14 @@ void StandApartFromBoxes(QWidget* window) { window->setProperty(kStandsApart, tr
 bool StandsApartFromBoxes(const QWidget* window) { return window && window->property(kStandsApart).toBool(); }
 
 QWidget* BoxOwner() {
+  // Over a standing box, whatever window has the keys (the hand
+  // controller's, or another program's for a box that comes late): a box
+  // beside it, both the main window's, had the toolkit hand the focus the
+  // window manager gave the box under on to the main window, which both
+  // block (for a window-modal box, the toolkit names the owner the boxes
+  // share as the window to relay to), and the program then asked for the box
+  // over it again: under kwin the two went on asking in turn.
+  if (QWidget* standing = BoxToAnswer()) return standing;
   QWidget* active = QApplication::activeWindow();
   if (active && active->isVisible() && !StandsApartFromBoxes(active)) return active;
   return Global::MainWindowServices().Owner();

@@ -142,9 +142,10 @@ void OpenFrom(QWidget* window, QWidget* opener);
 void StandApartFromBoxes(QWidget* window);
 bool StandsApartFromBoxes(const QWidget* window);
 
-// The window a box asked for now belongs to: the one the user is working
-// in, else the main window; never a window that stands apart from boxes
-// (the main window takes its place).
+// The window a box asked for now belongs to: the box the user is to answer
+// while one stands (a box over a box, whichever window has the keys), else
+// the one the user is working in, else the main window; never a window that
+// stands apart from boxes (the main window takes its place).
 QWidget* BoxOwner();
 
 // While it lives, `box`, a box of the program owned by BoxOwner() and not

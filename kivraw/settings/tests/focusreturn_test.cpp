@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -384,6 +385,72 @@ TEST_F(FocusReturnTest, AModalWindowClosingOverAnotherGivesItTheKeys) {
         << "the keys are in " << TitleOf(QGuiApplication::focusWindow());
     closing->removeEventFilter(&going);
     while (!dialogs.empty()) dialogs.pop_back();
+    Settle();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A box asked for while another box stands belongs to that box, wherever the
+// keys are as it comes: in the box, in a window standing apart from boxes
+// (the hand controller, whose Connect the user clicks), or in another
+// program (a box that comes late). Beside the standing box, both the main
+// window's, the toolkit relayed the focus the window manager gave the box
+// under to the main window (which both block), and the program asked for
+// the box over it again: under kwin the two went on in turn. With no box
+// standing, a box belongs to the window the user is in, else to the main
+// window.
+TEST_F(FocusReturnTest, ABoxAskedForWhileABoxStandsBelongsToIt) {
+  enum class Keys { InTheBox, InTheTool, InAWindowStandingApart, InAnotherProgram };
+  struct Case {
+    const char* name;
+    bool boxStands;
+    Keys keys;
+    const char* owner;
+  };
+  const Case kCases[] = {
+      {"a box stands with the keys", true, Keys::InTheBox, "first box"},
+      {"a box stands, the keys in the hand controller", true, Keys::InAWindowStandingApart, "first box"},
+      {"a box stands, the keys in another program", true, Keys::InAnotherProgram, "first box"},
+      {"no box, the keys in the tool", false, Keys::InTheTool, "tool"},
+      {"no box, the keys in the hand controller", false, Keys::InAWindowStandingApart, "main"},
+      {"no box, the keys in another program", false, Keys::InAnotherProgram, "main"},
+  };
+  // The hand controller.
+  QWidget apart;
+  apart.setWindowTitle(QStringLiteral("hand controller"));
+  apart.setGeometry(500, 300, 200, 150);
+  WindowOwner::StandApartFromBoxes(&apart);
+  apart.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&apart));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Activate(&tool_);
+    if (HasFatalFailure()) return;
+    std::unique_ptr<QDialog> first;
+    std::optional<WindowOwner::BoxStanding> standing;
+    if (c.boxStands) {
+      first = std::make_unique<QDialog>(WindowOwner::BoxOwner());
+      first->setWindowTitle(QStringLiteral("first box"));
+      first->setGeometry(100, 100, 200, 100);
+      standing.emplace(first.get());
+      first->show();
+      Activate(first.get());
+      if (HasFatalFailure()) return;
+    }
+    switch (c.keys) {
+      case Keys::InTheBox: break;
+      case Keys::InTheTool: Activate(&tool_); break;
+      case Keys::InAWindowStandingApart: Activate(&apart); break;
+      case Keys::InAnotherProgram: FocusToAnotherProgram(); break;
+    }
+    if (HasFatalFailure()) return;
+    const QWidget* owner = WindowOwner::BoxOwner();
+    EXPECT_EQ(owner ? owner->windowTitle().toStdString() : std::string("none"), c.owner);
+    standing.reset();
+    first.reset();
     Settle();
   }
 }
