@@ -906,10 +906,18 @@ TEST_P(ParkRestTest, TheLightTurnsRedOnceTheMountHasParked) {
       [&](Steps& steps, Steps&, fmMainWindow& window, fmThc& thc) {
         steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
         steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")); }, [] {});
-        steps.Then([this] { return sim.Scope().atPark; }, [&] {
-          sinceParked.start();
-          greenWhileParking = Ascom::ParkStatusColour() != Ascom::kParkedColour;
-        });
+        // Watched at each look until the mount says it has parked: the light
+        // read first, so that a light turned by the mount's own word is never
+        // taken for one that came before it (a loaded machine may look only
+        // once the program has read that word).
+        steps.Then(
+            [&] {
+              const bool red = Ascom::ParkStatusColour() == Ascom::kParkedColour;
+              const bool parked = sim.Scope().atPark;
+              if (red && !parked) greenWhileParking = false;
+              return parked;
+            },
+            [&] { sinceParked.start(); });
         steps.Then(
             [&] {
               return Ascom::ParkStatusColour() == Ascom::kParkedColour || sinceParked.elapsed() > kLightTurnsWithinMs;
