@@ -681,7 +681,27 @@ bool UnderAWindowManager::WithModal(const std::function<void()>& open, const std
     lost_ = QStringLiteral("another modal window came up: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
     return false;
   }
-  if (!seen) lost_ = QStringLiteral("no modal window came up");
+  if (!seen) {
+    // What stands instead: a box modal to no one (one taken for a box that
+    // came while another program had the keyboard), or none at all.
+    QStringList dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
+      const QWindow* handle = w->windowHandle();
+      dialogs << QStringLiteral("\"%1\" 0x%2, modality %3")
+                     .arg(w->windowTitle(), QString::number(w->winId(), 16))
+                     .arg(handle ? static_cast<int>(handle->modality()) : -1);
+    }
+    const auto named = [](WId id) {
+      for (QWindow* w : QGuiApplication::allWindows()) {
+        if (w->handle() && w->winId() == id) return QStringLiteral("\"%1\"").arg(w->title());
+      }
+      return QStringLiteral("0x%1, none of the program's").arg(QString::number(id, 16));
+    };
+    lost_ = QStringLiteral("no modal window came up; dialogs shown: %1; the keyboard focus %2; the active window %3")
+                .arg(dialogs.isEmpty() ? QStringLiteral("none") : dialogs.join(QStringLiteral(", ")),
+                     named(framed::KeyboardFocus()), named(framed::ActiveWindow()));
+  }
   return seen && shown;
 }
 

@@ -145,7 +145,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       bool named = false;
       for (int attempt = 0; attempt < 3 && !named; ++attempt) {
         named = openAndClose([&] { SingleClick(first, 2); }, true, &owner);
-        if (!named && lost_ != QLatin1String("no modal window came up")) break;
+        if (!named && !lost_.startsWith(QLatin1String("no modal window came up"))) break;
       }
       ASSERT_TRUE(named) << lost_.toStdString();
       EXPECT_EQ(owner, asteroids->windowHandle()) << "not owned by the tool";
