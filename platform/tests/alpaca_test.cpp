@@ -532,15 +532,24 @@ TEST_F(AlpacaEventLoopTest, WritesAreNotHeldBehindAWriteThatGetsNoReply) {
   for (const Told& t : after) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
   EXPECT_FALSE(hung.Ended()) << "the first write was still waiting for its reply";
   // "<connection> PUT telescope/<member> <transaction> <arrival>".
-  std::vector<std::pair<double, QString>> writes;
-  for (const QString& line : stamped.Log()) {
-    const QStringList f = line.split(QLatin1Char(' '));
-    if (f.size() == 5 && f[1] == QStringLiteral("PUT")) writes.emplace_back(f[4].toDouble(), f[2].section(QLatin1Char('/'), 1));
-  }
+  const auto loggedWrites = [&stamped] {
+    std::vector<std::pair<double, QString>> writes;
+    for (const QString& line : stamped.Log()) {
+      const QStringList f = line.split(QLatin1Char(' '));
+      if (f.size() == 5 && f[1] == QStringLiteral("PUT"))
+        writes.emplace_back(f[4].toDouble(), f[2].section(QLatin1Char('/'), 1));
+    }
+    return writes;
+  };
+  // Each logged once the server has read it: a starved server may read the
+  // write that gets no reply after it has answered the others.
+  (void)LoopUntil([&] { return loggedWrites().size() >= 4; }, 30000);
+  std::vector<std::pair<double, QString>> writes = loggedWrites();
   std::stable_sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   QStringList order;
   for (const auto& w : writes) order << w.second;
-  EXPECT_EQ(order, (QStringList{"silent", "plain", "chunked", "plain"})) << stamped.Log().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(), "silent plain chunked plain")
+      << stamped.Log().join(QLatin1Char('|')).toStdString();
 }
 
 // A write waits for the end of the write before it to its own device only:
