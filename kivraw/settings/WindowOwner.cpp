@@ -453,12 +453,14 @@ QWidget* ShownApartWindow() {
 }
 
 // Whether the keyboard is another program's now: the X server names a
-// window of another program as holding it (no window at all, or the root
-// window, is no one's).
+// window of another program as holding it (no window at all, the root
+// window, or a window manager's own window, which it focuses when it focuses
+// nothing, is no one's: a box that comes then is one the user sees come).
 bool AnotherProgramHasTheKeyboard() {
   if (InstalledFocusSource()) return false;
   const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
-  return id && *id != 0 && FocusNow() == nullptr;
+  if (!id || *id == 0 || FocusNow() != nullptr) return false;
+  return platform::windowsystem::InAClientWindow(*id).value_or(true);
 }
 
 // What a standing box keeps of its showing: the window the user was in when

@@ -17,4 +17,13 @@ namespace platform::windowsystem {
 // the server did not answer.
 std::optional<unsigned long> InputFocus();
 
+// Whether the X window `id` is a client's window or lies inside one: a
+// top-level window the window manager manages, which it marks with WM_STATE
+// (ICCCM 4.1.3.1). A window manager's own windows are none: the one it
+// focuses when it focuses nothing (every window manager keeps one), its
+// frames; nor are the root window and windows it does not manage. Walks up
+// from `id` to the root window, a round trip or two a level. std::nullopt
+// without an X server or an answer.
+std::optional<bool> InAClientWindow(unsigned long id);
+
 }  // namespace platform::windowsystem

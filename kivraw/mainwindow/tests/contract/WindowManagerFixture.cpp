@@ -398,6 +398,47 @@ void SaveTheScreenAtEachFailure() {
       new ScreenAtFailure(dir, QString::fromLatin1(test ? test->name() : "none")));
 }
 
+FocusingClient::FocusingClient() {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) {
+    xcb_disconnect(connection);
+    return;
+  }
+  connection_ = connection;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  root_ = screen->root;
+  const xcb_window_t window = xcb_generate_id(connection);
+  const uint32_t values[] = {1};  // override-redirect
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, -100, -100, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(connection, window);
+  // Mapped once the server has answered a request made after the map.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  window_ = window;
+#endif
+}
+
+FocusingClient::~FocusingClient() {
+#ifdef KIVRA_TEST_HAS_XCB
+  if (connection_) xcb_disconnect(static_cast<xcb_connection_t*>(connection_));
+#endif
+}
+
+bool FocusingClient::Focus(WId id) {
+#ifdef KIVRA_TEST_HAS_XCB
+  auto* connection = static_cast<xcb_connection_t*>(connection_);
+  if (!connection) return false;
+  const WId to = id != 0 ? id : root_;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(to), XCB_CURRENT_TIME);
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  return KeyboardFocus() == to;
+#else
+  (void)id;
+  return false;
+#endif
+}
+
 AnotherProgram::AnotherProgram() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("KIVRA_FRAMED_OTHER_PROGRAM"), QStringLiteral("1"));

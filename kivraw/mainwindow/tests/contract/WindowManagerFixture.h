@@ -203,6 +203,28 @@ bool ManagedAndShown(WId id);
 // `id` (their titles), read once.
 QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows);
 
+// Another X client on a connection of its own, that moves the keyboard focus
+// as a window manager does and holds a window such as every window manager
+// keeps for itself, to focus when it focuses nothing: 1x1, off the screen,
+// override-redirect, mapped, marked as no client's (no WM_STATE).
+class FocusingClient {
+ public:
+  FocusingClient();
+  ~FocusingClient();
+  FocusingClient(const FocusingClient&) = delete;
+  FocusingClient& operator=(const FocusingClient&) = delete;
+  // Its window; 0 where none could be made.
+  WId OwnWindow() const { return window_; }
+  // Gives the keyboard focus to `id` (0: the root window); whether the X
+  // server has it there then.
+  bool Focus(WId id);
+
+ private:
+  void* connection_ = nullptr;
+  WId window_ = 0;
+  WId root_ = 0;
+};
+
 // Another program's window: this test program run again, showing one
 // plain window (contract_main.cpp), until this is gone.
 class AnotherProgram {

@@ -1264,6 +1264,69 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
   }
 }
 
+// A box that comes while the keyboard is no program's comes as a box the
+// user sees come: modal, not marked as wanting his attention, on top with
+// the keys, and Return answers it. The keyboard is in the root window (where
+// the X server puts it back as a focused window goes), or in a window such
+// as the window manager keeps for itself and focuses when it focuses
+// nothing (another client's, here). The window manager is held from before
+// the keyboard is put there until the box is shown, so that nothing it does
+// moves the keyboard first. Both were taken for another program's keyboard:
+// the box came late, modal to no one. A box that comes while another
+// program's window has the keyboard is the late-box table's.
+TEST_P(BoxesUnderAWindowManager, ABoxThatComesWhileTheKeyboardIsNoOnesComesUpWithTheKeys) {
+  if (!Inside()) return RunUnderTheWindowManager();
+  ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  framed::FocusingClient client;
+  ASSERT_NE(client.OwnWindow(), 0u) << "no window of another client was made";
+  struct Row {
+    const char* name;
+    bool rootWindow;  // otherwise the window manager's own kind of window
+  };
+  const Row kRows[] = {{"the keyboard in the root window", true},
+                       {"the keyboard in a window of no client", false}};
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    boxstack::Step(QString::fromLatin1(r.name));
+    ASSERT_TRUE(Activate(main_.get())) << FocusReport();
+    bool focused = false, modal = false, urgent = true, upWithKeys = false, answered = false;
+    QString where;
+    std::optional<framed::HeldWindowManager> held;
+    QTimer release;
+    release.setInterval(20);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+      if (!ShownBox() || !held) return;
+      held->Resume();
+      release.stop();
+    });
+    ASSERT_TRUE(WithBox(
+        [&] {
+          held.emplace();
+          focused = client.Focus(r.rootWindow ? 0 : client.OwnWindow());
+          release.start();
+          QTimer::singleShot(0, main_.get(), [] { System::ShowMessage(Global::kAtlasNotInstalled, 0); });
+        },
+        [&](QMessageBox* box) {
+          modal = QApplication::activeModalWidget() == box;
+          const std::vector<quint32> hints = framed::Property(box->winId(), "WM_HINTS");
+          urgent = !hints.empty() && (hints.front() & (1u << 8)) != 0;
+          const auto up = [&] { return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty(); };
+          upWithKeys = boxstack::WaitUntil(up, boxstack::kAnswerMs) && boxstack::Kept(up);
+          if (!upWithKeys) where = QString::fromStdString(FocusReport());
+          const QPointer<QMessageBox> shown(box);
+          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+        }))
+        << "no box came up; " << opened_.toStdString();
+    if (held) held->Resume();
+    EXPECT_TRUE(focused) << "the keyboard was not put there";
+    EXPECT_TRUE(modal) << "the box came as one that came while another program had the keyboard";
+    EXPECT_FALSE(urgent) << "the box is marked as wanting the user's attention";
+    EXPECT_TRUE(upWithKeys) << "the box is not on top with the keys; " << where.toStdString();
+    EXPECT_TRUE(answered) << "Return did not answer the box";
+  }
+}
+
 const auto kWindowManagerName = [](const ::testing::TestParamInfo<WindowManagerCase>& info) {
   std::string name = info.param.name;
   std::replace(name.begin(), name.end(), '-', '_');
