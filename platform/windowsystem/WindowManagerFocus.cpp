@@ -138,9 +138,12 @@ class Watcher : public QAbstractNativeEventFilter {
         if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) {
           shownAt_.insert(property->window, property->time);
           askedByPager_.remove(property->window);
-          if (mapHeld_.contains(property->window) && !IconicOnTheServer(property->window).value_or(true)) {
-            mapHeld_.remove(property->window);
-            TellMappedAgain(property->window);
+          // A held window is shown again once it is up and so are the
+          // windows it belongs to: each change of state may be that.
+          for (const xcb_window_t held : QSet<xcb_window_t>(mapHeld_)) {
+            if (IconicOnTheServer(held).value_or(true) || OwnersDown(held)) continue;
+            mapHeld_.remove(held);
+            TellMappedAgain(held);
           }
         }
         break;
@@ -152,9 +155,13 @@ class Watcher : public QAbstractNativeEventFilter {
         // window's), and mutter, taking the request for a fresh one, would
         // bring the whole program back. The toolkit is told of the map as the
         // window manager shows the window again.
+        // The window itself may still be up while the windows it belongs
+        // to are down: a window manager takes a program down one window
+        // after the other (openbox hides a transient's owners first), and
+        // an activation then brings them all back.
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         if (map->event == map->window && ShownByTheProgram(map->window) &&
-            IconicOnTheServer(map->window).value_or(false)) {
+            (IconicOnTheServer(map->window).value_or(false) || OwnersDown(map->window))) {
           mapHeld_.insert(map->window);
           return true;
         }
@@ -332,6 +339,28 @@ class Watcher : public QAbstractNativeEventFilter {
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.
       if (w->handle() && w->winId() == window) return w->isVisible();
+    }
+    return false;
+  }
+
+  // Whether a window `window` is transient for (WM_TRANSIENT_FOR, and so on
+  // up the chain) is minimised on the server.
+  static bool OwnersDown(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return false;
+    // Deeper than any chain of the program's windows; a chain that loops
+    // ends there too.
+    for (int depth = 0; depth < 16; ++depth) {
+      xcb_get_property_reply_t* reply = xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_window_t owner = XCB_WINDOW_NONE;
+      if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+      std::free(reply);
+      if (owner == XCB_WINDOW_NONE || owner == window || IsARoot(owner)) return false;
+      if (IconicOnTheServer(owner).value_or(false)) return true;
+      window = owner;
     }
     return false;
   }
