@@ -343,8 +343,8 @@ class Watcher : public QAbstractNativeEventFilter {
     return false;
   }
 
-  // Whether a window `window` is transient for (WM_TRANSIENT_FOR, and so on
-  // up the chain) is minimised on the server.
+  // Whether a window that `window` is transient for (WM_TRANSIENT_FOR, and
+  // so on up the chain) is minimised on the server.
   static bool OwnersDown(xcb_window_t window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return false;
