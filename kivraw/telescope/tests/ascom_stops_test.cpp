@@ -1209,8 +1209,14 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString() << " / " << log.join('|').toStdString();
     const AlpacaScopeState scope = sim.Scope();
     EXPECT_EQ(scope.axisRate, (std::array<double, 2>{0, 0})) << log.join('|').toStdString();
-    EXPECT_FALSE(scope.connected);
-    EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.focuser.connected; }));
+    // The whole exchange, in the order the mount carried it out and in the
+    // order it read it: a connection made again after the Disconnect shows
+    // in neither check alone.
+    const std::string exchange = "carried out: " + log.join('|').toStdString() + " / read: " +
+                                 received.join('|').toStdString() + " / window: " +
+                                 Telescope::Thc().messages.join('|').toStdString();
+    EXPECT_FALSE(scope.connected) << exchange;
+    EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.focuser.connected; })) << exchange;
     for (const QString& device : {QStringLiteral("telescope"), QStringLiteral("focuser")}) {
       SCOPED_TRACE(device.toStdString());
       // Nothing reached the device after the program's Connected=False.
