@@ -824,17 +824,6 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
-    // Open under mutter, either setting, on a loaded machine (six copies of
-    // the table on three or four busy cores): now and then the program came
-    // back as it went down with a box over a box, or the second box stayed
-    // up. Run by hand there until they hold.
-    const bool overABoxByHand =
-        std::strcmp(GetParam().name, "mutter-gnome") == 0 || std::strcmp(GetParam().name, "mutter") == 0;
-    if (r.overABox && r.back != Back::TheShowingReadLate && overABoxByHand &&
-        !qEnvironmentVariableIsSet(boxstack::kByHandVariable)) {
-      std::printf("[ note     ] by hand only, with %s=1: %s\n", boxstack::kByHandVariable, r.name);
-      continue;
-    }
     // A tool opened once, and again only if it went.
     if (r.from && (!tool || !tool->isVisible())) tool = Tool(r.from);
     QWidget* opener = r.from ? tool.data() : main_.get();
@@ -944,6 +933,16 @@ TEST_P(BoxesGoDownUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           downStates = QStringLiteral("the window manager did not answer after the restore");
         }
       } else {
+        // The user minimises the program once the window manager has
+        // carried out what the program asked of it as the box came (the
+        // box's activation): a person sees the box come only then. On a
+        // loaded machine the test saw the box focused sooner, its minimise
+        // met that activation under way in mutter, and mutter brought the
+        // whole program back (a box over a box more often: two boxes, two
+        // activations).
+        const auto caughtUp = std::make_shared<bool>(false);
+        platform::windowsystem::AfterTheWindowManager([caughtUp] { *caughtUp = true; });
+        (void)boxstack::WaitUntil([&] { return *caughtUp; }, boxstack::kAnswerMs);
         boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
         // A busy program's box goes down with the main window only where
         // the window manager takes it down (kwin leaves that to the
