@@ -9,7 +9,10 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "WindowManagerFixture.h"
@@ -28,6 +31,13 @@ TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) 
     struct Opening {
       int width;
       int natural;  // the width its layout asks for
+      // What a failure is read with: the width the dialog is held to, the
+      // toolkit's window, the frame as the toolkit and the X server have it.
+      int minimum;
+      int maximum;
+      int window;
+      int frame;
+      int frameOnTheServer;
     };
     std::vector<Opening> openings;
     QString lost;
@@ -40,12 +50,20 @@ TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) 
     const auto act = [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal) return;
-      const bool shown = framed::ManagedAndShown(modal->winId());
+      // Shown as the program itself has it too: the X server is ahead of the
+      // program, which may still have a size it asked for on the way to its
+      // layout's to read (a move before the resize: 100 px wide). A width
+      // read, and a dialog closed, before then is a passing one: it stayed
+      // the toolkit's at the next opening, and the captions were fitted to it.
+      const bool shown = modal->testAttribute(Qt::WA_Mapped) && framed::ManagedAndShown(modal->winId());
       if (!shown && waiting.elapsed() < framed::kManageMs) return;
       if (!shown) lost = QStringLiteral("%1 did not show \"%2\"").arg(framed::WindowManagerName(), modal->windowTitle());
       waiting.restart();
       if (modal->objectName() == QLatin1String("fmObjfilter")) {
-        openings.push_back({modal->width(), modal->sizeHint().width()});
+        const std::optional<QRect> server = framed::FrameOnTheServer(modal->winId());
+        openings.push_back({modal->width(), modal->sizeHint().width(), modal->minimumWidth(), modal->maximumWidth(),
+                            modal->windowHandle() ? modal->windowHandle()->width() : -1, modal->frameGeometry().width(),
+                            server ? server->width() : -1});
         Dismiss(modal);
         return;
       }
@@ -74,9 +92,24 @@ TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) 
     filterStep.stop();
     ASSERT_EQ(lost.toStdString(), "");
     ASSERT_EQ(openings.size(), static_cast<size_t>(kOpenings));
+    std::string widths;
     for (size_t i = 0; i < openings.size(); ++i) {
-      EXPECT_EQ(openings[i].width, openings[i].natural) << "opening " << i + 1;
-      EXPECT_EQ(openings[i].width, openings.front().width) << "opening " << i + 1;
+      const Opening& o = openings[i];
+      widths += QStringLiteral("opening %1: %2 wide, its layout %3, held to %4-%5, the toolkit's window %6, frame %7 "
+                               "(on the X server %8)\n")
+                    .arg(i + 1)
+                    .arg(o.width)
+                    .arg(o.natural)
+                    .arg(o.minimum)
+                    .arg(o.maximum)
+                    .arg(o.window)
+                    .arg(o.frame)
+                    .arg(o.frameOnTheServer)
+                    .toStdString();
+    }
+    for (size_t i = 0; i < openings.size(); ++i) {
+      EXPECT_EQ(openings[i].width, openings[i].natural) << "opening " << i + 1 << "\n" << widths;
+      EXPECT_EQ(openings[i].width, openings.front().width) << "opening " << i + 1 << "\n" << widths;
     }
     return;
   }
