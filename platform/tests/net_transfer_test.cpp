@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <fstream>
 #include <set>
@@ -15,6 +14,7 @@
 #include "platform/net/Transfer.h"
 #include "platform/net/tests/LocalServers.h"
 #include "platform/testsupport/FullFileSystem.h"
+#include "RefusedPort.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -37,14 +37,6 @@ std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
-}
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
-  return port;
 }
 
 class TransferTest : public ::testing::Test {
@@ -106,7 +98,8 @@ class TransferTest : public ::testing::Test {
 TEST_F(TransferTest, HttpAnswersReachTheTargetOnlyWhenComplete) {
   nettest::LocalServer server;
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
-  const QString ftpElsewhere = QStringLiteral("ftp://127.0.0.1:%1/list.txt").arg(ClosedPort());
+  const kivratest::RefusedPort nothingListens;
+  const QString ftpElsewhere = QStringLiteral("ftp://127.0.0.1:%1/list.txt").arg(nothingListens.Port());
   struct Case {
     const char* name;
     QString path;
@@ -144,6 +137,7 @@ TEST_F(TransferTest, HttpAnswersReachTheTargetOnlyWhenComplete) {
 TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   nettest::LocalServer server;
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  const kivratest::RefusedPort nothingListens;
   struct Case {
     const char* name;
     QString address;
@@ -158,7 +152,7 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
       // (over 6 kB) would take twenty minutes.
       {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20, true, CURLE_OPERATION_TIMEDOUT},
       {"body over the size cap", server.Http("/files/list.txt"), 1000, false, CURLE_FILESIZE_EXCEEDED},
-      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20, false,
+      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(nothingListens.Port()), 1 << 20, false,
        CURLE_COULDNT_CONNECT},
   };
   for (const Case& c : cases) {
@@ -382,7 +376,8 @@ TEST_F(TransferTest, AccessTypesChooseTheProxy) {
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
   // The proxy (the local server) answers for a host that is never resolved.
   const QString viaProxy = QStringLiteral("http://kivra.invalid/files/list.txt");
-  const QString closed = QStringLiteral("http://127.0.0.1:%1/files/list.txt").arg(ClosedPort());
+  const kivratest::RefusedPort nothingListens;
+  const QString closed = QStringLiteral("http://127.0.0.1:%1/files/list.txt").arg(nothingListens.Port());
   const QByteArray proxyVariable = "http://" + server.Host().toLatin1();
   struct Case {
     const char* name;

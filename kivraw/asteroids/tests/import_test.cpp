@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <functional>
 #include <utility>
 
 #include "NetImportSupport.h"
+#include "RefusedPort.h"
 #include "asteroids/RecentSources.h"
 #include "asteroids/fmToolACimport.h"
 #include "settings/ProgramEnd.h"
@@ -84,10 +84,8 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
     int legend;   // the tool window's last text: 579 imported, 5998 the import failed, 0 no import
     std::chrono::milliseconds idle = platform::net::Limits{}.idle;  // shortened where it ends the transfer
   };
-  QTcpServer probe;  // a port where nothing listens
-  probe.listen(QHostAddress::LocalHost, 0);
-  const QString refused = QStringLiteral("http://127.0.0.1:%1/files/mpc.txt").arg(probe.serverPort());
-  probe.close();
+  const kivratest::RefusedPort nothingListens;
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/files/mpc.txt").arg(nothingListens.Port());
   const Case cases[] = {
       {"refused connection, then the dialog works again", refused, 1 << 20, 0, failure + "7 : ", 0},
       {"MPC lines", "/files/mpc.txt", 1 << 20, 3, {}, 579},

@@ -9,6 +9,7 @@
 
 #include "DssServerSupport.h"
 #include "ImagesTestSupport.h"
+#include "RefusedPort.h"
 #include "chart/ViewState.h"
 #include "images/DssDownload.h"
 #include "platform/registry/Registry.h"
@@ -130,14 +131,9 @@ TEST_F(DssDownloadTest, FailuresEndInStateElevenWithCodeAndText) {
   EXPECT_EQ(download.StopFlag(), -1);
   EXPECT_TRUE(sendEnabled);
 
-  // A refused connection: a port that was free a moment ago.
-  quint16 port;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    port = probe.serverPort();
-  }
-  Dss::SetBaseAddresses(QStringLiteral("http://127.0.0.1:%1").arg(port), server.Base());
+  // A refused connection.
+  const kivratest::RefusedPort nothingListens;
+  Dss::SetBaseAddresses(QStringLiteral("http://127.0.0.1:%1").arg(nothingListens.Port()), server.Base());
   sink.boxes.clear();
   Run(Gif(0));
   ASSERT_EQ(sink.boxes.size(), 1u);

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,7 +33,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStyleHints>
-#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -62,6 +60,7 @@
 
 #include "ContractFixture.h"
 #include "FramedDisplay.h"
+#include "RefusedPort.h"
 #include "WindowManagerFixture.h"
 
 namespace {
@@ -121,15 +120,18 @@ void Step(const QString& what) {
 // or no longer mapped.
 bool OutOfSight(WId id) { return !framed::NormalState(id) || framed::HiddenByTheWindowManager(id); }
 
-// The titles of the shown windows of `windows` the window manager stacks
-// above `id`.
+// The shown windows of `windows` the window manager stacks above `id`, by
+// title (a box by its text).
 QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
   const std::vector<WId> order = framed::Stacking();
   const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
   if (place(id) == static_cast<long>(order.size())) return {QStringLiteral("(the box is not stacked)")};
   QStringList above;
   for (const QPointer<QWidget>& w : windows) {
-    if (w && w->isVisible() && w->winId() != id && place(w->winId()) > place(id)) above << w->windowTitle();
+    if (!w || !w->isVisible() || w->winId() == id || place(w->winId()) <= place(id)) continue;
+    // A box by the start of its text: its title is the main window's.
+    const auto* box = qobject_cast<const QMessageBox*>(w.data());
+    above << (box ? QStringLiteral("the box \"%1\"").arg(box->text().left(24)) : w->windowTitle());
   }
   return above;
 }
@@ -202,12 +204,9 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
   // at once (no server on the port).
   void ShowTheHandController() {
     System::SetMessageSink(nullptr);
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    ASSERT_NE(nothingListens_.Port(), 0) << "no port to refuse the Connect";
     Param::Int(Param::Telescope_type) = 2;
-    Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:%1/0").arg(port);
+    Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:%1/0").arg(nothingListens_.Port());
     ASSERT_TRUE(WaitManaged(main_.get()));
     Open(*main_, "TelescopeHandControllerMenuItem");
     thc_ = &Telescope::HandController();
@@ -245,14 +244,25 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return boxstack::ActiveWindow() == w->winId() && QGuiApplication::focusWindow() == w->windowHandle();
   }
 
+  // A window of the program as a failure names it: a box by the start of
+  // its text (its title is the main window's), and whether it is the
+  // toolkit's modal window yet (a box that came late is not until the user
+  // is back).
+  static QString Named(const QWidget* w) {
+    if (const auto* box = qobject_cast<const QMessageBox*>(w)) {
+      return QStringLiteral("the box \"%1\"%2")
+          .arg(box->text().left(24), QApplication::activeModalWidget() == box ? QString()
+                                                                               : QStringLiteral(" (not modal)"));
+    }
+    return w->windowTitle();
+  }
+
   // Which window has the focus, to the window manager and to the program.
   static std::string FocusReport() {
-    // A box by its kind: its title is the main window's.
     const auto name = [](WId id) {
       QString title = id ? QStringLiteral("a window not of the program") : QStringLiteral("none");
       for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->winId() == id)
-          title = qobject_cast<QMessageBox*>(w) ? QStringLiteral("a box") : w->windowTitle();
+        if (w->isVisible() && w->winId() == id) title = Named(w);
       }
       return title;
     };
@@ -260,9 +270,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     const QWidget* focused = focus ? WindowOf(focus) : nullptr;
     return QStringLiteral("active: %1; the keyboard: %2; the program's focus: %3")
         .arg(name(boxstack::ActiveWindow()), name(boxstack::KeyboardFocus()),
-             !focus                               ? QStringLiteral("none")
-             : qobject_cast<const QMessageBox*>(focused) ? QStringLiteral("a box")
-                                                  : focus->title())
+             !focus ? QStringLiteral("none") : focused ? Named(focused) : focus->title())
         .toStdString();
   }
 
@@ -476,6 +484,8 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
   }
 
   QPointer<fmThc> thc_;
+  // Where the hand controller's Connect fails at once, for the whole run.
+  const kivratest::RefusedPort nothingListens_;
   QElapsedTimer lastClick_;
   // What FieldRangeBox saw go wrong on its way, if anything.
   QString opened_;
@@ -1214,7 +1224,13 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
             return now && HasTheFocus(now) && boxstack::Above(now->winId(), ShownWindows()).isEmpty();
           };
           upWithKeys = boxstack::WaitUntil(boxUp, boxstack::kAnswerMs) && boxstack::Kept(boxUp);
-          if (!upWithKeys) where = QString::fromStdString(FocusReport());
+          if (!upWithKeys) {
+            QMessageBox* now = ShownBox();
+            where = QString::fromStdString(FocusReport()) + QStringLiteral("; the box to answer: ") +
+                    (now ? Named(now) + QStringLiteral("; above it: ") +
+                               boxstack::Above(now->winId(), ShownWindows()).join(QStringLiteral(", "))
+                         : QStringLiteral("none"));
+          }
           boxstack::Screenshot(QString::fromLatin1(r.name));
           if (r.overABox) {
             goingWatch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* focus) {

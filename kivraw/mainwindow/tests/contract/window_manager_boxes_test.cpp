@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,7 +24,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -45,6 +43,7 @@
 #include "telescope/TelescopeState.h"
 #include "telescope/fmThc.h"
 
+#include "RefusedPort.h"
 #include "WindowManagerFixture.h"
 
 namespace {
@@ -72,10 +71,9 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
     ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
     // The program's own boxes.
     System::SetMessageSink(nullptr);
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const kivratest::RefusedPort nothingListens;
+    const quint16 port = nothingListens.Port();
+    ASSERT_NE(port, 0) << "no port to refuse the Connect";
     Param::Int(Param::Telescope_type) = 2;
     Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:%1/0").arg(port);
     Open(*main_, "TelescopeHandControllerMenuItem");
