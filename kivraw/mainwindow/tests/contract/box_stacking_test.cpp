@@ -120,6 +120,10 @@ void Step(const QString& what) {
 // or no longer mapped.
 bool OutOfSight(WId id) { return !framed::NormalState(id) || framed::HiddenByTheWindowManager(id); }
 
+// A box as a failure names it: by the start of its text, since its title is
+// the main window's.
+QString BoxName(const QMessageBox* box) { return QStringLiteral("the box \"%1\"").arg(box->text().left(24)); }
+
 // The shown windows of `windows` the window manager stacks above `id`, by
 // title (a box by its text).
 QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
@@ -129,9 +133,8 @@ QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
   QStringList above;
   for (const QPointer<QWidget>& w : windows) {
     if (!w || !w->isVisible() || w->winId() == id || place(w->winId()) <= place(id)) continue;
-    // A box by the start of its text: its title is the main window's.
     const auto* box = qobject_cast<const QMessageBox*>(w.data());
-    above << (box ? QStringLiteral("the box \"%1\"").arg(box->text().left(24)) : w->windowTitle());
+    above << (box ? BoxName(box) : w->windowTitle());
   }
   return above;
 }
@@ -244,16 +247,13 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return boxstack::ActiveWindow() == w->winId() && QGuiApplication::focusWindow() == w->windowHandle();
   }
 
-  // A window of the program as a failure names it: a box by the start of
-  // its text (its title is the main window's), and whether it is the
-  // toolkit's modal window yet (a box that came late is not until the user
-  // is back).
+  // A window of the program as a failure names it: a box by its text, and
+  // whether it is the toolkit's modal window yet (a box that came late is
+  // not until the user is back).
   static QString Named(const QWidget* w) {
-    if (const auto* box = qobject_cast<const QMessageBox*>(w)) {
-      return QStringLiteral("the box \"%1\"%2")
-          .arg(box->text().left(24), QApplication::activeModalWidget() == box ? QString()
-                                                                               : QStringLiteral(" (not modal)"));
-    }
+    if (const auto* box = qobject_cast<const QMessageBox*>(w))
+      return boxstack::BoxName(box) +
+             (QApplication::activeModalWidget() == box ? QString() : QStringLiteral(" (not modal)"));
     return w->windowTitle();
   }
 

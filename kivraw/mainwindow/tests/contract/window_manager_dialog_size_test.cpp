@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,9 +109,11 @@ TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) 
                     .toStdString();
     }
     for (size_t i = 0; i < openings.size(); ++i) {
-      EXPECT_EQ(openings[i].width, openings[i].natural) << "opening " << i + 1 << "\n" << widths;
-      EXPECT_EQ(openings[i].width, openings.front().width) << "opening " << i + 1 << "\n" << widths;
+      EXPECT_EQ(openings[i].width, openings[i].natural) << "opening " << i + 1;
+      EXPECT_EQ(openings[i].width, openings.front().width) << "opening " << i + 1;
     }
+    // Once, whatever the number of openings that failed.
+    if (HasFailure()) std::printf("every opening:\n%s", widths.c_str());
     return;
   }
   RunUnderTheWindowManager();
