@@ -211,8 +211,9 @@ void Download::CheckAndOpen(const QString& answerPath) {
     const QByteArray fits = QFile::encodeName(answerPath);
     const QByteArray header = QFile::encodeName(HeaderPath());
     if (FitsInfo(fits.constData(), header.constData()) != 0) {
-      if (const int error = TavloLastWriteError(); error != 0) {
-        System::ShowMessageWithText(Picture::kWorkingFileNotWrittenMessage, Picture::PathWithReason(HeaderPath(), error), -1);
+      if (TavloLastWriteError() != 0) {
+        System::ShowMessageWithText(Picture::kWorkingFileNotWrittenMessage,
+                                    Picture::LibraryWriteFailureText(HeaderPath()), -1);
       } else {
         System::ShowMessage(5061, -1);
       }

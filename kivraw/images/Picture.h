@@ -113,6 +113,11 @@ bool SystemPath(const QString& path, QByteArray& bytes);
 void FieldIfItFits(char (&field)[128], const QByteArray& bytes);
 // The path and, on the next line, the system's reason for error number `error`.
 QString PathWithReason(const QString& path, int error);
+// The file `path` that the image library's last export could not write and,
+// on the next line, the system's reason (TavloLastWriteError), preceded by
+// the folder and ": " when the folder took no new file: as every writer of
+// the program tells a failure (platform::WriteFailureText).
+QString LibraryWriteFailureText(const QString& path);
 // Makes the folder of the program's working files when it is missing; false,
 // after message 6014 with the folder that could not be made and the
 // system's reason, when it cannot be made (a file in its place, a home that

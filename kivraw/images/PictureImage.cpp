@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <utility>
 
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/BackImageList.h"
@@ -89,6 +91,17 @@ QString TemporaryPicPath() { return InFolder("_Kivraw_tmp.pic"); }
 
 QString PathWithReason(const QString& path, int error) {
   return path + QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+QString LibraryWriteFailureText(const QString& path) {
+  const std::filesystem::path wanted = QFile::encodeName(path).toStdString();
+  platform::WriteFailure failure{wanted, TavloLastWriteError()};
+  if (TavloLastWriteFolderRefused() != 0) {
+    // The library writes beside the file a link names, as WholeFile does.
+    const std::filesystem::path folder = platform::WriteTarget(wanted).parent_path();
+    failure.file = folder.empty() ? std::filesystem::path(".") : folder;
+  }
+  return platform::WriteFailureText(failure, wanted);
 }
 
 bool PrepareWorkingFolder() {
@@ -180,7 +193,7 @@ int16_t SaveBmp(const ImageBuffer& image, int16_t low, int16_t high, int16_t pal
       return -1;
     case ImageStatusCannotWrite:
       System::ShowMessageWithText(working ? kMsgCannotWriteTemporary : kMsgCannotWritePic,
-                                  PathWithReason(target, TavloLastWriteError()), -1);
+                                  LibraryWriteFailureText(target), -1);
       return -1;
     case ImageStatusNoMemory:
       System::ShowMessageWithText(100, SourceFileOf(image), -1);
@@ -203,7 +216,7 @@ bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QSt
   if (!FillRecord(info, bytes, image, target, low, high)) return false;
   const int16_t status = writepicWithPath(&info, bytes.constData(), image.pixels.data());
   if (status == ImageStatusCannotWrite) {
-    System::ShowMessageWithText(kMsgCannotWritePic, PathWithReason(target, TavloLastWriteError()), -1);
+    System::ShowMessageWithText(kMsgCannotWritePic, LibraryWriteFailureText(target), -1);
     return false;
   }
   if (status == ImageStatusNoMemory) {

@@ -123,7 +123,7 @@ void OpenJpeg(fmPicture& window, const QString& path, const QString& title, int1
     }
     if (status == ImageStatusCannotWrite) {
       // The picture is fine: its working copy for the display could not be written.
-      System::ShowMessageWithText(kWorkingFileNotWrittenMessage, PathWithReason(bmp, TavloLastWriteError()), -1);
+      System::ShowMessageWithText(kWorkingFileNotWrittenMessage, LibraryWriteFailureText(bmp), -1);
       return;
     }
     if (status == ImageStatusNoMemory) {
@@ -168,8 +168,8 @@ void Open16Bit(fmPicture& window, int16_t kind, const QString& path, const QStri
 bool ConvertFits(const QString& fitsPath, const QString& picPath, double angle, int16_t flipX, int16_t flipY) {
   const QByteArray fits = QFile::encodeName(fitsPath), pic = QFile::encodeName(picPath);
   if (Fits2pic(fits.constData(), pic.constData(), angle, flipX, flipY) == 0) return true;
-  if (const int error = TavloLastWriteError(); error != 0) {
-    System::ShowMessageWithText(kWorkingFileNotWrittenMessage, PathWithReason(picPath, error), -1);
+  if (TavloLastWriteError() != 0) {
+    System::ShowMessageWithText(kWorkingFileNotWrittenMessage, LibraryWriteFailureText(picPath), -1);
   } else {
     System::ShowMessage(5062, -1);
   }

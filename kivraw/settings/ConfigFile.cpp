@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -52,14 +53,37 @@ bool Lookup(const QString& name, Param::Table& table, int& index) {
 
 QString ImageFolderPath() { return QString::fromStdString(Backimages::ImageFolder().string()); }
 
-bool WriteAtomically(const QString& path, const QByteArray& bytes) {
-  return platform::WriteWholeFile(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+std::filesystem::path FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A failure as every writer of the program tells it: the path the message
+// names and, on the next line, the system's reason, preceded by the file or
+// folder at fault when that is another (a folder that takes no new file).
+QString FailureText(const QString& shown, const QString& atFault, const QString& reason) {
+  return shown + QStringLiteral("\r\n") + (atFault == shown ? QString() : atFault + QStringLiteral(": ")) + reason;
 }
 
-bool CopyAtomically(const QString& from, const QString& to) {
+// Written beside and renamed over. False with `why` set to the failure's
+// text under the path `shown`.
+bool WriteAtomically(const QString& path, const QByteArray& bytes, const QString& shown, QString* why) {
+  platform::WriteFailure failure;
+  if (platform::WriteWholeFile(FilePath(path), std::string_view(bytes.constData(), bytes.size()), &failure))
+    return true;
+  *why = shown + QStringLiteral("\r\n") + platform::WriteFailureReason(failure, FilePath(shown));
+  return false;
+}
+
+bool CopyAtomically(const QString& from, const QString& to, const QString& shown, QString* why) {
   QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  return WriteAtomically(to, in.readAll());
+  if (!in.open(QIODevice::ReadOnly)) {
+    *why = FailureText(shown, from, in.errorString());
+    return false;
+  }
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) {
+    *why = FailureText(shown, from, in.errorString());
+    return false;
+  }
+  return WriteAtomically(to, bytes, shown, why);
 }
 
 // The companion list of a received configuration, read with every entry
@@ -186,13 +210,14 @@ bool SaveConfigFile(const QString& path) {
     for (int i = 0; i < Backimages::BackImageList().count; ++i) {
       Backimages::BackImageEntry& e = Backimages::BackImageList().entries[static_cast<size_t>(i)];
       if (e.inUse == -1 && QFileInfo::exists(e.imageFile)) {
-        if (!CopyAtomically(e.imageFile, folder + QLatin1Char('/') + FileNamePart(e.imageFile))) {
-          ShowMessageWithText(5113, e.imageFile, -1);
+        QString why;
+        if (!CopyAtomically(e.imageFile, folder + QLatin1Char('/') + FileNamePart(e.imageFile), e.imageFile, &why)) {
+          ShowMessageWithText(5113, why, -1);
           return false;
         }
         if (!e.picFile.isEmpty() && QFileInfo::exists(e.picFile) &&
-            !CopyAtomically(e.picFile, folder + QLatin1Char('/') + FileNamePart(e.picFile))) {
-          ShowMessageWithText(5113, e.imageFile, -1);
+            !CopyAtomically(e.picFile, folder + QLatin1Char('/') + FileNamePart(e.picFile), e.imageFile, &why)) {
+          ShowMessageWithText(5113, why, -1);
           return false;
         }
       } else {
@@ -201,17 +226,24 @@ bool SaveConfigFile(const QString& path) {
     }
     // Written after the entries whose images are gone were dropped, so that
     // the companion names only images the configuration carries.
+    const QString companion = ConfigBasePath(path) + QStringLiteral(".bil");
     const std::optional<std::string> listText = Backimages::ListText();
-    if (!listText || !WriteAtomically(ConfigBasePath(path) + QStringLiteral(".bil"),
-                                      QByteArray::fromStdString(*listText))) {
-      ShowMessage(5117, -1);
+    QString why;
+    if (!listText) {
+      // ListText has told which entry cannot be stored.
+      ShowMessageWithText(5117, companion, -1);
+      return false;
+    }
+    if (!WriteAtomically(companion, QByteArray::fromStdString(*listText), companion, &why)) {
+      ShowMessageWithText(5117, why, -1);
       return false;
     }
   }
   // Written beside and renamed over: the old file stays whole until the new
   // one is complete.
-  if (!WriteAtomically(path, *text)) {
-    ShowMessageWithText(953, path, -1);
+  QString why;
+  if (!WriteAtomically(path, *text, path, &why)) {
+    ShowMessageWithText(953, why, -1);
     return false;
   }
   return true;
@@ -285,23 +317,33 @@ bool LoadConfigFile(const QString& path, ConfigOrigin origin) {
   const QString name = ConfigName(path);
   if (QFileInfo::exists(companion)) {
     QFile in(companion);
-    if (!IsPlainName(name) || !in.open(QIODevice::ReadOnly)) {
-      ShowMessage(5117, -1);
+    if (!IsPlainName(name)) {
+      ShowMessageWithText(5117, companion, -1);
       return true;
     }
-    const QByteArray list = ConfinedList(in.readAll(), ImageFolderPath() + QLatin1Char('/') + name);
+    if (!in.open(QIODevice::ReadOnly)) {
+      ShowMessageWithText(5117, FailureText(companion, companion, in.errorString()), -1);
+      return true;
+    }
+    const QByteArray received = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+      ShowMessageWithText(5117, FailureText(companion, companion, in.errorString()), -1);
+      return true;
+    }
+    const QByteArray list = ConfinedList(received, ImageFolderPath() + QLatin1Char('/') + name);
     in.close();
     const QString current = QString::fromStdString(Backimages::ListFile().string());
     const QString old = current + QStringLiteral(".old");
     platform::EnsurePrivateFolder(Backimages::ProgramFolder());
     // The former list is copied aside and the new one renamed over it, so
     // that a failure at any step leaves a whole helvo.bil in place.
-    if (QFileInfo::exists(current) && !CopyAtomically(current, old)) {
-      ShowMessage(5117, -1);
+    QString why;
+    if (QFileInfo::exists(current) && !CopyAtomically(current, old, old, &why)) {
+      ShowMessageWithText(5117, why, -1);
       return true;
     }
-    if (!WriteAtomically(current, list)) {
-      ShowMessage(5117, -1);
+    if (!WriteAtomically(current, list, current, &why)) {
+      ShowMessageWithText(5117, why, -1);
       return true;
     }
     Backimages::LoadBackImageList();

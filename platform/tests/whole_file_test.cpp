@@ -17,6 +17,7 @@
 #include "platform/files/WholeFile.h"
 #include "platform/testsupport/FullFileSystem.h"
 #include "ShortTemporaryFolder.h"
+#include "ReachableFolder.h"
 #include "UnprivilegedUser.h"
 
 namespace {
@@ -157,26 +158,7 @@ TEST(WholeFileTest, AFolderThatCannotBeMadeIsNamed) {
   fs::remove_all(folder);
 }
 
-// A folder of the test's own in the short temporary folder, that an
-// unprivileged user can reach, removed with what it holds.
-class OwnFolder {
- public:
-  OwnFolder() {
-    std::string pattern = kivratest::ShortTemporaryFolder() + "/kivra-whole-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    ::chmod(path_.c_str(), 0755);
-  }
-  ~OwnFolder() {
-    std::error_code ignored;
-    for (const auto& e : fs::recursive_directory_iterator(path_, ignored))
-      if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using OwnFolder = kivratest::ReachableFolder;
 
 mode_t ModeOf(const fs::path& file) {
   struct stat st {};

@@ -303,6 +303,12 @@ TAVLO_EXPORT int16_t ReadJpegImageWithPaths(JpegFileInfo* info, const char* jpeg
  * failure. Each of those exports clears it when it starts. */
 TAVLO_EXPORT int16_t TavloLastWriteError(void);
 
+/* 1 when the failure TavloLastWriteError() tells was the output file's
+ * folder refusing the new file (the file written beside the target before
+ * it replaces it: EACCES, EPERM, EROFS), so that the folder, not the file,
+ * is the one to name; 0 otherwise, and 0 when that export met no failure. */
+TAVLO_EXPORT int16_t TavloLastWriteFolderRefused(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -27,11 +27,23 @@ const char* ChosenPath(const char* beside, const char* field) {
 
 namespace {
 int g_lastFileError = 0;
+bool g_folderRefused = false;
 }  // namespace
 
-void ClearFileError() { g_lastFileError = 0; }
-void NoteFileError(int error) { g_lastFileError = error != 0 ? error : EIO; }
+void ClearFileError() {
+  g_lastFileError = 0;
+  g_folderRefused = false;
+}
+void NoteFileError(int error) {
+  g_lastFileError = error != 0 ? error : EIO;
+  g_folderRefused = false;
+}
+void NoteFolderRefusal(int error) {
+  NoteFileError(error);
+  g_folderRefused = true;
+}
 int LastFileError() { return g_lastFileError; }
+bool LastFailureWasFolder() { return g_lastFileError != 0 && g_folderRefused; }
 
 size_t PixelCount(int width, int height) {
   if (width < 1 || height < 1) return 0;
@@ -126,7 +138,14 @@ bool OutOpen(OutFile* out, const char* path) {
 
   const int fd = mkstemp(out->tempPath);
   if (fd < 0) {
-    NoteFileError(errno);
+    // The file may be written (checked above) but its folder takes no new
+    // file: the folder is the one the user must change.
+    const int error = errno;
+    if (error == EACCES || error == EPERM || error == EROFS) {
+      NoteFolderRefusal(error);
+    } else {
+      NoteFileError(error);
+    }
     out->tempPath[0] = '\0';
     return false;
   }

@@ -29,6 +29,10 @@ const char* ChosenPath(const char* beside, const char* field);
 void ClearFileError();
 void NoteFileError(int error);
 int LastFileError();
+// As NoteFileError, for a folder that takes no new file: the file itself may
+// be writable, the folder is the one to change.
+void NoteFolderRefusal(int error);
+bool LastFailureWasFolder();
 
 // Number of pixels of a width x height image; 0 when either size is below 1,
 // so that a bad size never reaches a buffer.

@@ -234,3 +234,5 @@ TAVLO_EXPORT int16_t ReadJpegImageWithPaths(JpegFileInfo* info, const char* jpeg
 }
 
 TAVLO_EXPORT int16_t TavloLastWriteError(void) { return static_cast<int16_t>(tavlo::LastFileError()); }
+
+TAVLO_EXPORT int16_t TavloLastWriteFolderRefused(void) { return tavlo::LastFailureWasFolder() ? 1 : 0; }

@@ -179,17 +179,18 @@ TEST(Savebmp, ReplacesTheLinkedFileKeepsItsModeAndRefusesWhatTheUserMayNotWrite)
     mode_t folderMode;
     int16_t status;
     int error;          // TavloLastWriteError() on a refusal
+    int16_t folder;     // TavloLastWriteFolderRefused(): the folder, not the file, refused
   };
   const mode_t mask = umask(022);
   const Case cases[] = {
-      {"over a link: the linked file replaced, the link kept", Before::LinkToFile, 0644, 0755, ImageStatusOk, 0},
-      {"over a dangling link: its file made, the link kept", Before::DanglingLink, 0644, 0755, ImageStatusOk, 0},
-      {"over a 0600 file: it stays 0600", Before::File, 0600, 0755, ImageStatusOk, 0},
-      {"over a 0640 file through a link", Before::LinkToFile, 0640, 0755, ImageStatusOk, 0},
-      {"a new file: the umask's mode", Before::Nothing, 0644, 0755, ImageStatusOk, 0},
-      {"over a read-only file: refused, kept", Before::File, 0444, 0755, ImageStatusCannotWrite, EACCES},
-      {"over a read-only file through a link", Before::LinkToFile, 0444, 0755, ImageStatusCannotWrite, EACCES},
-      {"a folder that takes no new file", Before::File, 0644, 0555, ImageStatusCannotWrite, EACCES},
+      {"over a link: the linked file replaced, the link kept", Before::LinkToFile, 0644, 0755, ImageStatusOk, 0, 0},
+      {"over a dangling link: its file made, the link kept", Before::DanglingLink, 0644, 0755, ImageStatusOk, 0, 0},
+      {"over a 0600 file: it stays 0600", Before::File, 0600, 0755, ImageStatusOk, 0, 0},
+      {"over a 0640 file through a link", Before::LinkToFile, 0640, 0755, ImageStatusOk, 0, 0},
+      {"a new file: the umask's mode", Before::Nothing, 0644, 0755, ImageStatusOk, 0, 0},
+      {"over a read-only file: refused, kept", Before::File, 0444, 0755, ImageStatusCannotWrite, EACCES, 0},
+      {"over a read-only file through a link", Before::LinkToFile, 0444, 0755, ImageStatusCannotWrite, EACCES, 0},
+      {"a folder that takes no new file", Before::File, 0644, 0555, ImageStatusCannotWrite, EACCES, 1},
   };
   const std::vector<int16_t> pixels = {0, 50, 100, 150};
   const std::vector<uint8_t> old = {'o', 'l', 'd'};
@@ -218,11 +219,13 @@ TEST(Savebmp, ReplacesTheLinkedFileKeepsItsModeAndRefusesWhatTheUserMayNotWrite)
     ImageFileInfo info = BmpInfo(written, 2, 2, 0, 150, 1);
     int16_t status = 0;
     int error = 0;
+    int16_t folder = 0;
     {
       kivratest::AsUnprivilegedUser user;
       ASSERT_TRUE(user.Ready());
       status = savebmp(&info, pixels.data());
       error = TavloLastWriteError();
+      folder = TavloLastWriteFolderRefused();
     }
     chmod(pictures.c_str(), 0755);
     EXPECT_EQ(status, c.status);
@@ -236,6 +239,7 @@ TEST(Savebmp, ReplacesTheLinkedFileKeepsItsModeAndRefusesWhatTheUserMayNotWrite)
       EXPECT_EQ(st.st_mode & 07777, c.fileMode);
     } else {
       EXPECT_EQ(error, c.error);
+      EXPECT_EQ(folder, c.folder);
       EXPECT_EQ(tavlotest::ReadBytes(file), old);
       ASSERT_EQ(stat(file.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.fileMode);

@@ -21,14 +21,54 @@ TextFile::~TextFile() {
 
 namespace {
 
-// Whether `fd` begins with a UTF-16 byte-order mark: 1 little-endian
-// (FF FE, Notepad's "Unicode"), 2 big-endian (FE FF), else 0.
-int Utf16Mark(int fd) {
-  unsigned char head[2] = {0, 0};
-  if (::pread(fd, head, 2, 0) != 2) return 0;
-  if (head[0] == 0xFF && head[1] == 0xFE) return 1;
-  if (head[0] == 0xFE && head[1] == 0xFF) return 2;
-  return 0;
+// How the text of `fd` is coded, when it is UTF-16: kLittle or kBig with the
+// length of the mark that begins it (2, or 0 for a file saved without one).
+enum class Utf16 { kNone, kLittle, kBig };
+struct Utf16Coding {
+  Utf16 order = Utf16::kNone;
+  int64_t markBytes = 0;
+};
+
+// The bytes looked at for a file without a mark: the first lines of any
+// catalogue, and a fixed cost whatever the file's size.
+constexpr size_t kUtf16SampleBytes = 4096;
+
+// UTF-16 without its mark, told by its zero bytes. A catalogue's text is
+// mostly Latin letters, digits and punctuation (coordinates, commas,
+// quotes), each a code unit with one zero byte in UTF-16: in the low-order
+// place of big-endian units, the high-order place of little-endian ones. A
+// text in Windows-1252 or UTF-8 holds no zero byte at all, so it is never
+// taken for UTF-16. The rule asks that at least half the sample's units
+// hold the zero byte on one side and at most one in sixteen on the other
+// (a letter such as U+0100 or U+0400 has its zero on the other side), and
+// that no unit is all zero, which no text holds.
+Utf16 Utf16WithoutMark(const unsigned char* bytes, size_t length) {
+  const size_t units = length / 2;
+  if (units < 2) return Utf16::kNone;
+  size_t evenZeros = 0, oddZeros = 0;
+  for (size_t i = 0; i < units; ++i) {
+    const bool even = bytes[2 * i] == 0, odd = bytes[2 * i + 1] == 0;
+    if (even && odd) return Utf16::kNone;
+    evenZeros += even ? 1 : 0;
+    oddZeros += odd ? 1 : 0;
+  }
+  if (2 * oddZeros >= units && 16 * evenZeros <= oddZeros) return Utf16::kLittle;
+  if (2 * evenZeros >= units && 16 * oddZeros <= evenZeros) return Utf16::kBig;
+  return Utf16::kNone;
+}
+
+// FF FE (Notepad's "Unicode") is little-endian, FE FF big-endian; a file
+// without a mark is judged by its first bytes (Utf16WithoutMark).
+Utf16Coding Utf16Of(int fd) {
+  unsigned char head[kUtf16SampleBytes];
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd, head, sizeof head, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 2) return {};
+  if (head[0] == 0xFF && head[1] == 0xFE) return {Utf16::kLittle, 2};
+  if (head[0] == 0xFE && head[1] == 0xFF) return {Utf16::kBig, 2};
+  return {Utf16WithoutMark(head, static_cast<size_t>(n)), 0};
 }
 
 bool ReadAll(int fd, std::string* bytes) {
@@ -44,16 +84,17 @@ bool ReadAll(int fd, std::string* bytes) {
   return true;
 }
 
-// A descriptor on the UTF-8 text of the UTF-16 file `fd` (after its mark),
-// in memory, positioned at its start, and its size; -1 when the file cannot
-// be read or the copy made. The readers of the catalogue format then read
-// it as any UTF-8 catalogue, lines and their numbers as in the file.
-int Utf8CopyOfUtf16(int fd, int64_t size, bool bigEndian, int64_t* copySize) {
+// A descriptor on the UTF-8 text of the UTF-16 file `fd` (after its mark of
+// `markBytes`), in memory, positioned at its start, and its size; -1 when the
+// file cannot be read or the copy made. The readers of the catalogue format
+// then read it as any UTF-8 catalogue, lines and their numbers as in the file.
+int Utf8CopyOfUtf16(int fd, int64_t size, const Utf16Coding& coding, int64_t* copySize) {
   constexpr int64_t kMaxUtf16Bytes = int64_t{1} << 30;
-  if (size < 2 || size > kMaxUtf16Bytes) return -1;
+  if (size < coding.markBytes || size > kMaxUtf16Bytes) return -1;
   std::string bytes(static_cast<size_t>(size), '\0');
-  if (!ReadAll(fd, &bytes) || bytes.size() < 2) return -1;
-  const std::string text = Utf16ToUtf8(std::string_view(bytes).substr(2), bigEndian);
+  if (!ReadAll(fd, &bytes) || static_cast<int64_t>(bytes.size()) < coding.markBytes) return -1;
+  const std::string text =
+      Utf16ToUtf8(std::string_view(bytes).substr(static_cast<size_t>(coding.markBytes)), coding.order == Utf16::kBig);
   const int copy = ::memfd_create("kivra-utf16-catalogue", MFD_CLOEXEC);
   if (copy < 0) return -1;
   size_t done = 0;
@@ -84,8 +125,8 @@ TextFile::Status TextFile::Open(const char* path) {
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   int64_t size = info.st_size;
-  if (const int mark = Utf16Mark(fd_); mark != 0) {
-    const int copy = Utf8CopyOfUtf16(fd_, size, mark == 2, &size);
+  if (const Utf16Coding coding = Utf16Of(fd_); coding.order != Utf16::kNone) {
+    const int copy = Utf8CopyOfUtf16(fd_, size, coding, &size);
     if (copy < 0) return kNoReader;
     ::close(fd_);
     fd_ = copy;

@@ -23,8 +23,10 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   enum Status { kOpen, kMissing, kCannotOpen, kNoReader };
-  // A file that begins with a UTF-16 byte-order mark is read as its UTF-8
-  // text (from a copy in memory).
+  // A file in UTF-16 is read as its UTF-8 text (from a copy in memory):
+  // one that begins with a byte-order mark, and one saved without it, told
+  // by the zero bytes of its first units (never a Windows-1252 or UTF-8
+  // file, which holds no zero byte).
   Status Open(const char* path);
 
  private:

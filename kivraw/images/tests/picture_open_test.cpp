@@ -1,6 +1,9 @@
 // Opening every kind of image in the picture window, rendering it, saving
 // and printing it, and what each failure leaves behind.
 #include <QDir>
+#include <sys/stat.h>
+#include <optional>
+#include <string>
 #include <cerrno>
 #include <cstring>
 #include <QFileInfo>
@@ -10,6 +13,9 @@
 #include <QStandardPaths>
 
 #include "ImagesTestSupport.h"
+#include "ReachableFolder.h"
+#include "platform/testsupport/FullFileSystem.h"
+#include "UnprivilegedUser.h"
 #include "settings/SettingTables.h"
 #include "chart/ViewState.h"
 #include "images/UserImages.h"
@@ -437,6 +443,87 @@ TEST_F(PictureOpenTest, AFailedPicSaveShowsItsMessageAndKeepsTheOlderFile) {
   EXPECT_TRUE(sink.boxes.front().text.endsWith(QString::fromLocal8Bit(std::strerror(EISDIR))))
       << sink.boxes.front().text.toStdString();
   EXPECT_EQ(ReadAll(pic), older);
+}
+
+// A picture the user saves (Save BMP, Save PIC) where the file, its folder
+// or the disc refuses the write names the one to change, as every writer of
+// the program does: the file with the system's reason, and the folder
+// before the reason when the folder takes no new file. The older file
+// stays. The refusals of permissions run as an ordinary user (root may
+// write any file); the full disc is a real one (FullFileSystem).
+TEST_F(PictureOpenTest, ASaveRefusedNamesTheFileOrTheFolderThatRefused) {
+  enum class Writer { Bmp, Pic };
+  enum class Refusal { ReadOnlyFile, FolderTakesNoNewFile, FullDisk };
+  struct Case {
+    const char* name;
+    Writer writer;
+    Refusal refusal;
+    int error;  // the system's reason
+  };
+  const Case kCases[] = {
+      {"Save BMP over a read-only file", Writer::Bmp, Refusal::ReadOnlyFile, EACCES},
+      {"Save BMP into a folder without write permission for a new file", Writer::Bmp, Refusal::FolderTakesNoNewFile,
+       EACCES},
+      {"Save BMP on a full disk", Writer::Bmp, Refusal::FullDisk, ENOSPC},
+      {"Save PIC over a read-only file", Writer::Pic, Refusal::ReadOnlyFile, EACCES},
+      {"Save PIC into a folder without write permission for a new file", Writer::Pic, Refusal::FolderTakesNoNewFile,
+       EACCES},
+      {"Save PIC on a full disk", Writer::Pic, Refusal::FullDisk, ENOSPC},
+  };
+  Picture::ImageBuffer image;
+  image.width = 64;
+  image.height = 64;
+  image.pixels.assign(64 * 64, 700);
+  std::string notRun;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    kivratest::ReachableFolder own("kivra-save");
+    ASSERT_FALSE(own.Path().empty());
+    std::optional<platform::testsupport::FullFileSystem> disc;
+    if (c.refusal == Refusal::FullDisk) {
+      disc.emplace(64 * 1024, own.Path() / "disc");
+      if (!disc->Ready()) {
+        notRun = std::string(c.name) + ": " + disc->WhyNot();
+        continue;
+      }
+    }
+    const std::filesystem::path base = disc ? disc->Root() : own.Path();
+    const QString pictures = QString::fromStdString((base / "pictures").string());
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString file = pictures + (c.writer == Writer::Bmp ? QStringLiteral("/m31.bmp") : QStringLiteral("/m31.pic"));
+    WriteBytes(file, {'o', 'l', 'd'});
+    if (disc) {
+      ASSERT_TRUE(disc->Fill());
+    } else {
+      for (const QString& p : {QString::fromStdString(own.Path().string()), pictures, file}) {
+        ASSERT_TRUE(kivratest::AsUnprivilegedUser::Own(QFile::encodeName(p).toStdString()));
+      }
+      const bool folder = c.refusal == Refusal::FolderTakesNoNewFile;
+      ASSERT_EQ(::chmod(QFile::encodeName(folder ? pictures : file).constData(), folder ? 0555 : 0444), 0);
+    }
+    bool failed = false;
+    {
+      std::optional<kivratest::AsUnprivilegedUser> user;
+      if (!disc) {
+        user.emplace();
+        ASSERT_TRUE(user->Ready());
+      }
+      failed = c.writer == Writer::Bmp ? Picture::RenderImage(image, 0, 1000, 1, file) != 0
+                                       : !Picture::SavePicImage(image, 0, 1000, file);
+    }
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(Numbers(), std::vector<int>{5920});
+    EXPECT_EQ(sink.boxes.front().text.toStdString(),
+              (Messages::Text(5920) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") +
+               (c.refusal == Refusal::FolderTakesNoNewFile ? pictures + QStringLiteral(": ") : QString()) +
+               QString::fromLocal8Bit(std::strerror(c.error)))
+                  .toStdString());
+    EXPECT_EQ(ReadAll(file), QByteArray("old"));
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()})
+        << "nothing is left beside it";
+  }
+  if (!notRun.empty()) GTEST_SKIP() << notRun;
 }
 
 TEST_F(PictureOpenTest, SaveProposesTheNameAndWritesWhatTheFilterSays) {

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 
 #include "chart/ChartTables.h"
@@ -20,6 +22,9 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+
+#include "ReachableFolder.h"
+#include "UnprivilegedUser.h"
 
 namespace fs = std::filesystem;
 
@@ -191,13 +196,110 @@ TEST_F(ConfigFileTest, MissingFileReportsMessage950) {
   EXPECT_TRUE(sink_.boxes[0].text.startsWith(QStringLiteral("Unable to open Kivra configuration file:")));
 }
 
-TEST_F(ConfigFileTest, FailedSaveReportsMessage953) {
-  // A regular file where the folder should be: the write fails, root or not.
-  WriteFile(Path("plain"), "not a folder");
-  const QString path = Path("plain/night.ccf");
-  System::SaveConfigFile(path);
-  ASSERT_EQ(sink_.boxes.size(), 1u);
-  EXPECT_EQ(sink_.boxes[0].text, QStringLiteral("Error while writing Kivra configuration file:\r\n") + path);
+// A configuration or its companion list that cannot be written is told
+// with the path and, on the next line, the system's reason, preceded by the
+// folder when the folder takes no new file, as every writer of the program
+// tells it; no configuration file is left where the write failed. The
+// refusals of permissions run as an ordinary user (root may write any file).
+TEST_F(ConfigFileTest, FailedSaveTellsThePathAndTheReason) {
+  // What fails: the configuration (953, its path), its companion list (5117,
+  // the list's path) or the copy of an image into the configuration's
+  // folder (5113, the image's path, and the copy that failed before the reason).
+  enum class Failing { Configuration, Companion, ImageCopy };
+  enum class Refusal { FileInFolderPlace, ReadOnlyFile, FolderTakesNoNewFile, FullDisk };
+  struct Case {
+    const char* name;
+    Failing failing;
+    Refusal refusal;
+    int error;  // the system's reason
+  };
+  const Case kCases[] = {
+      {"configuration: a file where its folder should be", Failing::Configuration, Refusal::FileInFolderPlace, ENOTDIR},
+      {"configuration: a read-only file", Failing::Configuration, Refusal::ReadOnlyFile, EACCES},
+      {"configuration: a folder without write permission for a new file", Failing::Configuration,
+       Refusal::FolderTakesNoNewFile, EACCES},
+      {"configuration: a full disk", Failing::Configuration, Refusal::FullDisk, ENOSPC},
+      {"companion list: a read-only file", Failing::Companion, Refusal::ReadOnlyFile, EACCES},
+      {"companion list: a folder without write permission for a new file", Failing::Companion,
+       Refusal::FolderTakesNoNewFile, EACCES},
+      {"companion list: a full disk", Failing::Companion, Refusal::FullDisk, ENOSPC},
+      {"image copy: a full disk", Failing::ImageCopy, Refusal::FullDisk, ENOSPC},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink_.boxes.clear();
+    kivratest::ReachableFolder own("kivra-ccf");
+    ASSERT_FALSE(own.Path().empty());
+    const fs::path program = own.Path() / "program", folder = own.Path() / "saved";
+    const fs::path image = program / "backimg" / "Img00042.gif";
+    fs::create_directories(program / "backimg");
+    Backimages::SetProgramFolder(program);
+    Backimages::BackImageList() = {};
+    if (c.failing != Failing::Configuration) {
+      WriteFile(QString::fromStdString(image.string()), "GIF89a");
+      Backimages::BackImageList().count = 1;
+      Backimages::BackImageList().entries[0] = {
+          -1, "M31", QString::fromStdString(image.string()), {}, 0.18f, 0.72f, 0.05f, 0.04f, 0, 1};
+      Backimages::SaveBackImageList();
+    }
+    const fs::path ccf = (c.refusal == Refusal::FileInFolderPlace ? own.Path() / "plain" : folder) / "night.ccf";
+    const fs::path failing = c.failing == Failing::Configuration ? ccf
+                             : c.failing == Failing::Companion   ? folder / "night.bil"
+                                                                 : program / "backimg" / "night" / image.filename();
+    const fs::path shown = c.failing == Failing::ImageCopy ? image : failing;
+    if (c.refusal == Refusal::FileInFolderPlace) {
+      WriteFile(QString::fromStdString((own.Path() / "plain").string()), "not a folder");
+    } else {
+      fs::create_directories(folder);
+    }
+    const QByteArray older = "Display_stars 0\r\n$\r\n";
+    if (c.refusal == Refusal::ReadOnlyFile) {
+      WriteFile(QString::fromStdString(failing.string()), older);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(own.Path())) {
+      ASSERT_TRUE(kivratest::AsUnprivilegedUser::Own(entry.path().string()));
+    }
+    ASSERT_TRUE(kivratest::AsUnprivilegedUser::Own(own.Path().string()));
+    if (c.refusal == Refusal::ReadOnlyFile) {
+      fs::permissions(failing, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    if (c.refusal == Refusal::FolderTakesNoNewFile) {
+      fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+    if (c.refusal == Refusal::FullDisk) {
+      platform::SetWriteFault([&](const fs::path& f) { return f == failing; });
+    }
+    bool saved = true;
+    {
+      kivratest::AsUnprivilegedUser user;
+      ASSERT_TRUE(user.Ready());
+      saved = System::SaveConfigFile(QString::fromStdString(ccf.string()));
+    }
+    platform::SetWriteFault({});
+    EXPECT_FALSE(saved);
+    // Named before the reason: the folder that refused, or the file that
+    // failed when the message names another.
+    const fs::path atFault = c.refusal == Refusal::FileInFolderPlace      ? failing.parent_path()
+                             : c.refusal == Refusal::FolderTakesNoNewFile ? folder
+                             : failing != shown                           ? failing
+                                                                          : fs::path();
+    const int message = c.failing == Failing::Configuration ? 953 : c.failing == Failing::Companion ? 5117 : 5113;
+    const QString expected = Messages::Text(static_cast<int16_t>(message)) + QStringLiteral("\r\n") +
+                             QString::fromStdString(shown.string()) + QStringLiteral("\r\n") +
+                             (atFault.empty() ? QString() : QString::fromStdString(atFault.string()) + QStringLiteral(": ")) +
+                             QString::fromLocal8Bit(std::strerror(c.error));
+    ASSERT_EQ(sink_.boxes.size(), 1u);
+    EXPECT_EQ(sink_.boxes[0].text.toStdString(), expected.toStdString());
+    EXPECT_EQ(sink_.boxes[0].icon, System::Icon::Error);
+    if (c.refusal == Refusal::ReadOnlyFile) {
+      EXPECT_EQ(ReadFile(QString::fromStdString(failing.string())), older) << "a file the user may not write is kept";
+    }
+    if (c.failing != Failing::Configuration || c.refusal != Refusal::ReadOnlyFile) {
+      EXPECT_FALSE(fs::exists(ccf)) << "no configuration file is written";
+    }
+  }
+  Backimages::SetProgramFolder(dir_ / "program");
 }
 
 // A saved configuration is the user's file like any other: it gets the mode
@@ -244,7 +346,11 @@ TEST_F(ConfigFileTest, FailedListExchangeKeepsTheFormerList) {
   platform::SetWriteFault({});
   EXPECT_EQ(ReadFile(list), before);
   ASSERT_FALSE(sink_.boxes.empty());
-  EXPECT_EQ(sink_.boxes.back().text, Messages::Text(5117));
+  // The list that could not be written and the system's reason.
+  EXPECT_EQ(sink_.boxes.back().text.toStdString(),
+            (Messages::Text(5117) + QStringLiteral("\r\n") + list + QStringLiteral("\r\n") +
+             QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                .toStdString());
 
   // Once it can be written, the former list is kept as helvo.bil.old.
   sink_.boxes.clear();
