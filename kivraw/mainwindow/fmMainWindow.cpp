@@ -35,7 +35,6 @@
 #include "images/Picture.h"
 #include "mainwindow/CommandModel.h"
 #include "mainwindow/DialogCommands.h"
-#include "mainwindow/Dialogs.h"
 #include "mainwindow/MainInteraction.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/Modules.h"
@@ -44,7 +43,6 @@
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmField.h"
 #include "objectinfo/Find.h"
-#include "objectinfo/Info.h"
 #include "options/Options.h"
 #include "platform/graphics/LargePageImage.h"
 #include "platform/registry/Registry.h"
@@ -52,7 +50,6 @@
 #include "settings/CatalogChecks.h"
 #include "settings/LockWait.h"
 #include "settings/Constellations.h"
-#include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
@@ -62,7 +59,6 @@
 #include "settings/ToolWindows.h"
 #include "settings/ToolbarFlags.h"
 #include "settings/Twips.h"
-#include "solarsystem/Ephemeris.h"
 #include "solarsystem/Visibility.h"
 #include "telescope/Telescope.h"
 #include "telescope/fmThc.h"
@@ -642,19 +638,7 @@ void fmMainWindow::FormLoad() {
   tmrSecond->start();
   tmrSecondTimer();
   LoadHiddenWindows();
-  bool opened = false;
-  if (Int(Param::Thc_display_at_startup) == 1) { Commands::Enter(Entries::ShowHandController); opened = true; }
-  if (Int(Param::Find_displayed_at_launch) == 1) { Commands::Enter(Entries::ShowFind); opened = true; }
-  if (Int(Param::Field_displayed_at_launch) == 1) { Dialogs::OpenFieldWindow(); opened = true; }
-  if (Int(Param::Info_displayed_at_launch) == 1 && Int(Param::Info_auto_place) == 0) {
-    Commands::Enter(Entries::OpenInfoWindow, Int(Param::Info_on_top) == 1);
-    opened = true;
-  }
-  if (opened) {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    activateWindow();
-  }
+  OpenToolWindowsOfLastExit();
   MainWindow::FocusTarget() = 1;
   MainWindow::ReportCatalogFileErrors() = -1;
   HookMouseWheel();
@@ -664,32 +648,6 @@ void fmMainWindow::FormLoad() {
     // Changes an earlier end kept beside the element database.
     ToolAC::TellKeptCopies();
   }
-}
-
-// The hidden tool windows (ephemeris, find, information) are made right
-// after the first chart has been painted rather than before it: none shows
-// until it is opened, and opening one makes it then if it is not there
-// yet. Once the chart has been shown (a second start-up after a
-// configuration load), or when the main window is not shown at all, they
-// are made at once.
-void fmMainWindow::LoadHiddenWindows() {
-  const auto load = [] {
-    Ephemeris::LoadHidden();
-    Info::LoadHiddenWindows();
-  };
-  if (firstChartPainted_ || MainWindow::ImageOnlyStart() == -1) {
-    load();
-    return;
-  }
-  if (hiddenWindowsQueued_) return;
-  hiddenWindowsQueued_ = true;
-  connect(
-      picMap, &ChartPicture::painted, this,
-      [this, load] {
-        firstChartPainted_ = true;
-        QTimer::singleShot(0, this, load);
-      },
-      Qt::SingleShotConnection);
 }
 
 void fmMainWindow::ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged) {

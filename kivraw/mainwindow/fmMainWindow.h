@@ -167,6 +167,7 @@ class fmMainWindow : public QMainWindow,
 
   bool created_ = false;
   void LoadHiddenWindows();
+  void OpenToolWindowsOfLastExit();
   bool firstChartPainted_ = false;
   bool hiddenWindowsQueued_ = false;
   void ArrangeSiteCaption();

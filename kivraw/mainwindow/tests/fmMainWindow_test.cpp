@@ -268,6 +268,53 @@ TEST_F(MainWindowTest, APictureOnlyRunKeepsWhatTheSessionBesideItStored) {
   EXPECT_EQ(written, own);
 }
 
+// A picture opened from the file manager after a session that left a tool
+// window open: the run shows the picture window alone (the tool stood over
+// it for a chart never shown), and its end keeps the setting that opens the
+// tool at the next session's start.
+TEST_F(MainWindowTest, APictureOnlyRunOpensNoneOfTheToolsTheLastSessionLeftOpen) {
+  struct ToolCase {
+    const char* name;
+    Param::IntegerSetting openAtStart;
+  };
+  const ToolCase kCases[] = {
+      {"the hand controller", Param::Thc_display_at_startup},
+      {"Find Object", Param::Find_displayed_at_launch},
+      {"Field Definition", Param::Field_displayed_at_launch},
+      {"Object Information, not placed by itself", Param::Info_displayed_at_launch},
+  };
+  const QString bmp = dir_.filePath(QStringLiteral("M31.bmp"));
+  QImage picture(32, 24, QImage::Format_RGB32);
+  picture.fill(Qt::darkGray);
+  ASSERT_TRUE(picture.save(bmp, "BMP"));
+  const QStringList arguments{bmp};
+  for (const ToolCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Info_auto_place) = 0;
+    Param::Int(c.openAtStart) = 1;
+    mainwindowtest::StoreSettings();
+    System::SetCommandArguments(&arguments);
+    const int16_t commandLineDone = std::exchange(MainWindow::CommandLineDone(), int16_t{0});
+    {
+      fmMainWindow window;
+      window.FormLoad();
+      System::SetCommandArguments(nullptr);
+      MainWindow::CommandLineDone() = commandLineDone;
+      ASSERT_TRUE(Picture::PictureShown()) << sink_.texts.join('|').toStdString();
+      QStringList shown;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &fmPicture::Instance()) shown << w->windowTitle();
+      EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(), "");
+      fmPicture::Instance().close();
+    }
+    // A tool shown all the same is not left for the next row.
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    EXPECT_EQ(Param::Int(c.openAtStart), 1);
+    Param::Int(c.openAtStart) = 0;
+  }
+}
+
 // Changes an earlier end of the program kept beside the element database
 // (another copy had written it) are told at the next start, naming the
 // file, and only once: not at a configuration load's start-up, nor when the

@@ -166,6 +166,53 @@ bool NormalState(WId id) {
   return !state.empty() && state.front() == 1;
 }
 
+QString Title(WId id) {
+  QString title;
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return title;
+  // EWMH: _NET_WM_NAME in UTF-8, over ICCCM's WM_NAME where a client sets both.
+  for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(id), Atom(connection, name),
+                         XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
+    if (reply && reply->format == 8 && xcb_get_property_value_length(reply) > 0)
+      title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply));
+    std::free(reply);
+    if (!title.isEmpty()) break;
+  }
+#else
+  (void)id;
+#endif
+  return title;
+}
+
+bool AskToClose(WId id) {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return false;
+  // EWMH _NET_CLOSE_WINDOW: a timestamp (0, none known) and the source, 2
+  // for a pager or taskbar, which speaks for the user.
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(id);
+  message.type = Atom(connection, "_NET_CLOSE_WINDOW");
+  message.data.data32[0] = XCB_CURRENT_TIME;
+  message.data.data32[1] = 2;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  return xcb_flush(connection) > 0;
+#else
+  (void)id;
+  return false;
+#endif
+}
+
 QByteArray States(WId id) {
   const std::vector<quint32> state = Property(id, "WM_STATE");
   static const char* const kStates[] = {"Withdrawn", "Normal", "Zoomed", "Iconic", "Inactive"};

@@ -131,6 +131,12 @@ QByteArrayList NetStates(WId id);
 // Whether the window manager has `id` in ICCCM's normal state (WM_STATE:
 // mapped and not iconic).
 bool NormalState(WId id);
+// The title the window manager shows for the X window `id`, as its
+// client set it; empty where it has none.
+QString Title(WId id);
+// Asks the window manager to close the X window `id`, as a taskbar's Close
+// does (it sends the client its WM_DELETE_WINDOW); whether the request went.
+bool AskToClose(WId id);
 // WM_STATE, _NET_WM_STATE and the input and urgency hints of `id` in one
 // line, for a failure's message.
 QByteArray States(WId id);
