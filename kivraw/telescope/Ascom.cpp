@@ -931,6 +931,7 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
   // out after the disconnection, never as a stop not confirmed.
   const auto done = [] { return Idle() && !DisconnectPending() && !StartsAwaitingTheirReply(true); };
   const uint32_t failuresBefore = State().stopFailures;
+  const uint32_t haltFailuresBefore = State().haltFailures;
   // Whatever asks for a motion while the stops go out (a box's answer
   // posted before the exit, a timer) starts none.
   State().exiting = true;
@@ -950,6 +951,11 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
   // hold the end on a slow mount. A park whose request never went out moved
   // nothing: the stops it waited behind go out again.
   const ParkAtEnd park = AwaitParkBeforeEnd(waiting, signalEnd);
+  const bool contactLost = park == ParkAtEnd::NotParked && Telescope::Thc().ContactLost();
+  const auto& scope = State().AscomTelescope;
+  const auto& focuser = State().AscomFocuser;
+  const bool focuserBehindTheScopesServer = scope && focuser && scope->Id().host == focuser->Id().host &&
+                                            scope->Id().port == focuser->Id().port;
   const bool stopMotions = (park == ParkAtEnd::None || park == ParkAtEnd::NotSent) && !ParkIsLastMotion();
   QDeadlineTimer stopsEnd(EndStopsBoundMs());
   if (!signalEnd.isForever() && signalEnd.deadline() < stopsEnd.deadline()) stopsEnd = signalEnd;
@@ -982,11 +988,26 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
   // then been answered, and the end tells of none not confirmed.
   const bool disconnectSendsNoStop =
       DisconnectPending() && (State().disconnectPastItsStops || !State().disconnectBegun);
-  const bool stopsAnswered = TelescopeSequence().StopsRunning() == 0 && FocuserSequence().StopsRunning() == 0 &&
-                             FocuserSequence().Idle() && State().owedStops.isEmpty() &&
-                             !StartsAwaitingTheirReply(true) && (TelescopeSequence().Idle() || disconnectSendsNoStop);
-  return {(finished || stopsAnswered) && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
-          park == ParkAtEnd::NotParked, park == ParkAtEnd::Cancelled, park == ParkAtEnd::NotSent};
+  // A read under way (the position's, the focuser's) stops nothing: only a
+  // stop sent and not yet answered is one not confirmed.
+  const auto owes = [](int device) {
+    const auto& owed = State().owedStops;
+    return std::any_of(owed.begin(), owed.end(), [device](const OwedStop& o) { return o.device == device; });
+  };
+  const bool stopsAnswered = State().stopsUnanswered[0] == 0 && TelescopeSequence().StopsRunning() == 0 &&
+                             !owes(0) && !StartsAwaitingTheirReply(true) &&
+                             (TelescopeSequence().Idle() || disconnectSendsNoStop);
+  const bool haltsAnswered = State().stopsUnanswered[1] == 0 && FocuserSequence().StopsRunning() == 0 && !owes(1);
+  ExitStops told;
+  told.confirmed = (finished || stopsAnswered) && State().stopFailures == failuresBefore;
+  told.haltsConfirmed = (finished || haltsAnswered) && State().haltFailures == haltFailuresBefore;
+  told.startsUnansweredAtRelease = StartsAwaitingTheirReply(false);
+  told.notParked = park == ParkAtEnd::NotParked;
+  told.parkCancelled = park == ParkAtEnd::Cancelled;
+  told.parkNotSent = park == ParkAtEnd::NotSent;
+  told.contactLost = contactLost;
+  told.focuserBehindTheSameContact = focuserBehindTheScopesServer;
+  return told;
 }
 
 void Reset() {
