@@ -277,7 +277,7 @@ bool DisconnectPending();
 // through the driver, or the read failed). Shows nothing.
 void ReadTracking(std::function<void(int16_t)> read);
 
-// The program ends. A park under way is waited for first, and never
+// The program ends (AscomEnd.cpp). A park under way is waited for first, and never
 // aborted by the end's own stops (AscomPark.h: AwaitParkBeforeEnd). Then
 // `give` gives the stops and the Disconnect (`stopMotions` false after a
 // park: only the Disconnect, since a parked mount has nothing to stop and a
