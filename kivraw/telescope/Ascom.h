@@ -292,10 +292,10 @@ struct ExitStops {
   bool confirmed = true;
   // The same of the focuser's halts: the focuser may still be moving.
   bool haltsConfirmed = true;
-  // The park's wait ended on a contact with the mount told lost (the
-  // position unanswered for seconds), and the focuser is reached through
-  // the same server: what that server left unanswered afterwards is the
-  // loss already told, not news of its own.
+  // The park's wait ended on a mount that no longer answered (its contact
+  // told lost, or its park's reads failing in a row), and the focuser is
+  // reached through the same server: what that server left unanswered
+  // afterwards is the loss already told, not news of its own.
   bool contactLost = false;
   bool focuserBehindTheSameContact = false;
   // A start given up on at its time-out was still unanswered when the

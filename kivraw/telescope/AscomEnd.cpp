@@ -60,7 +60,11 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
   // hold the end on a slow mount. A park whose request never went out moved
   // nothing: the stops it waited behind go out again.
   const ParkAtEnd park = AwaitParkBeforeEnd(waiting, signalEnd);
-  const bool contactLost = park == ParkAtEnd::NotParked && Telescope::Thc().ContactLost();
+  // The mount no longer answered as the end let go of its park: its contact
+  // told lost, or the end gave up on the park's reads failing in a row
+  // (whichever of the two came first).
+  const bool contactLost = park == ParkAtEnd::NotParked &&
+                           (Telescope::Thc().ContactLost() || State().parkReadFailures >= kParkReadFailuresAtEnd);
   const auto& scope = State().AscomTelescope;
   const auto& focuser = State().AscomFocuser;
   const bool focuserBehindTheScopesServer = scope && focuser && scope->Id().host == focuser->Id().host &&

@@ -1041,7 +1041,8 @@ TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
         }
         steps.Then([&] {
           if (c.focuserReadHeld) {
-            return sim.With([&c](AlpacaState& s) { return s.heldOnce.contains(QString::fromLatin1(c.focuserReadHeld)); });
+            const QString read = QString::fromLatin1(c.focuserReadHeld);
+            return sim.With([&read](AlpacaState& s) { return s.heldOnce.contains(read); });
           }
           return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs;
         }, [&] {
@@ -1094,8 +1095,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, SlowLogoutTest, testing::ValuesIn(kSlowLogoutCase
                          [](const testing::TestParamInfo<SlowLogoutCase>& info) { return RowName(info.param.name); });
 
 // The mount's server goes silent while File > Exit (or the window's close)
-// waits for the park: the contact with the mount is told lost, the wait
-// ends and the end tells that the mount is not parked (5956). Its
+// waits for the park: the contact with the mount is told lost, or the
+// park's reads fail in a row (whichever comes first), the wait ends and the
+// end tells that the mount is not parked (5956). Its
 // Disconnect sends no stop to the mount after the park, only the focuser's
 // halt, which the silent server leaves unanswered: that is the loss already
 // told, and no second box repeats it. A focuser reached through a server of
@@ -1153,7 +1155,6 @@ TEST_P(ParkContactLostTest, ALostContactIsToldOnce) {
   silence(ownServer, false);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
-  EXPECT_TRUE(Listed(5945)) << "the contact was not told lost";
   EXPECT_TRUE(NoMotionStopAfterThePark(run.received)) << run.received.join('|').toStdString();
   bool atTopLevel = false;
   EXPECT_TRUE(parkSink_.Told(5956, &atTopLevel));
