@@ -267,7 +267,10 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
                                     QDeadlineTimer(kOwedStopEveryMs)});
   }
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
-  TellAfterUnit(u, System::ComposeMessage(kStopNotConfirmedMessage, 0), true);
+  // A halt of the focuser is told as the focuser's: it says nothing of the
+  // mount.
+  const int16_t told = device == 1 ? kHaltNotConfirmedMessage : kStopNotConfirmedMessage;
+  TellAfterUnit(u, System::ComposeMessage(told, 0), true);
   co_return 0;
 }
 
