@@ -1,14 +1,11 @@
 #include "telescope/Ascom.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 #include "settings/HostSlot.h"
-#include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -910,84 +907,6 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
 }
 
 bool DisconnectPending() { return State().disconnectsQueued > 0; }
-
-bool ProgramEnds() { return State().exiting || System::ProgramEnding(); }
-
-QString NotSentAtEndText(const QString& request) {
-  return System::ComposeMessageWithText(kNotSentAtEndMessage, request, 0).text;
-}
-
-void TellNotSentAtEnd(const QString& request) {
-  System::MessageBox line = System::ComposeMessageWithText(kNotSentAtEndMessage, request, 0);
-  System::TellWhileEnding(line);
-}
-
-ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::function<void(int16_t)>& waiting) {
-  // A start given up on at its time-out may still be carried out: while
-  // its device is held its reply is waited for, so that the watch stops it
-  // again. Once the Disconnect has let go of the device (after its own wait
-  // for such replies) nothing more can be sent to it, and waiting on would
-  // only hold the end: such a start is told as a move that may be carried
-  // out after the disconnection, never as a stop not confirmed.
-  const auto done = [] { return Idle() && !DisconnectPending() && !StartsAwaitingTheirReply(true); };
-  const uint32_t failuresBefore = State().stopFailures;
-  // Whatever asks for a motion while the stops go out (a box's answer
-  // posted before the exit, a timer) starts none.
-  State().exiting = true;
-  struct ExitGiven {
-    ~ExitGiven() {
-      State().exiting = false;
-      State().letGoBy = QDeadlineTimer(QDeadlineTimer::Forever);
-    }
-  } exitGiven;
-  // At a signal the whole end keeps to one bound from it.
-  QDeadlineTimer signalEnd(QDeadlineTimer::Forever);
-  if (System::ProgramEnding()) signalEnd.setRemainingTime(SignalEndBoundMs());
-  // A park the mount ended leaves nothing moving, and one that goes on is
-  // the one motion: the stops would only abort it, and a parked mount
-  // refuses them. One the user cancelled has been stopped by the user's red
-  // stop: its stops are under way, and a second round of them would only
-  // hold the end on a slow mount. A park whose request never went out moved
-  // nothing: the stops it waited behind go out again.
-  const ParkAtEnd park = AwaitParkBeforeEnd(waiting, signalEnd);
-  const bool stopMotions = (park == ParkAtEnd::None || park == ParkAtEnd::NotSent) && !ParkIsLastMotion();
-  QDeadlineTimer stopsEnd(EndStopsBoundMs());
-  if (!signalEnd.isForever() && signalEnd.deadline() < stopsEnd.deadline()) stopsEnd = signalEnd;
-  // The Disconnect goes out within the bound: the stops owed are sent again
-  // only while its share is left.
-  State().letGoBy = stopsEnd - DisconnectShareMs();
-  if (give) give(stopMotions);
-  bool finished = done();
-  if (!finished) {
-    if (waiting) waiting(kStoppingBeforeEndMessage);
-    System::NestedLoopStarts(QStringLiteral("the wait for the stops before the end"));
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(20);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-      if (done()) loop.quit();
-    });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start();
-    bound.start(static_cast<int>(std::max<qint64>(0, stopsEnd.remainingTime())));
-    // The user's input waits: the program is ending.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    finished = done();
-  }
-  // The bound may pass while only the Disconnect's Connected=False is still
-  // under way (a mount answering slowly but within each time-out), or
-  // before the Disconnect has begun (behind a read): every stop sent has
-  // then been answered, and the end tells of none not confirmed.
-  const bool disconnectSendsNoStop =
-      DisconnectPending() && (State().disconnectPastItsStops || !State().disconnectBegun);
-  const bool stopsAnswered = TelescopeSequence().StopsRunning() == 0 && FocuserSequence().StopsRunning() == 0 &&
-                             FocuserSequence().Idle() && State().owedStops.isEmpty() &&
-                             !StartsAwaitingTheirReply(true) && (TelescopeSequence().Idle() || disconnectSendsNoStop);
-  return {(finished || stopsAnswered) && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
-          park == ParkAtEnd::NotParked, park == ParkAtEnd::Cancelled, park == ParkAtEnd::NotSent};
-}
 
 void Reset() {
   TelescopeSequence().Drop();

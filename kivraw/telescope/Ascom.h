@@ -115,8 +115,15 @@ struct AscomState {
   // focuser move answered after one given later is stopped again.
   uint32_t abortsAsked = 0;
   uint32_t haltsAsked = 0;
-  // Stops the mount did not confirm, counted over the whole run.
+  // Stops the mount did not confirm, and halts the focuser did not, counted
+  // over the whole run.
   uint32_t stopFailures = 0;
+  uint32_t haltFailures = 0;
+  // Stops sent and not yet answered, of the telescope (its tracking
+  // switched off included) and of the focuser, whichever unit sends them:
+  // the end tells of a stop not confirmed by these, never by a read still
+  // under way.
+  std::array<int, 2> stopsUnanswered{0, 0};
   // A mount that took a stop may report itself slewing while it slows down.
   QDeadlineTimer slowingUntil;
   // The stops the mount did not confirm, by what they stop ("abortslew",
@@ -270,7 +277,7 @@ bool DisconnectPending();
 // through the driver, or the read failed). Shows nothing.
 void ReadTracking(std::function<void(int16_t)> read);
 
-// The program ends. A park under way is waited for first, and never
+// The program ends (AscomEnd.cpp). A park under way is waited for first, and never
 // aborted by the end's own stops (AscomPark.h: AwaitParkBeforeEnd). Then
 // `give` gives the stops and the Disconnect (`stopMotions` false after a
 // park: only the Disconnect, since a parked mount has nothing to stop and a
@@ -280,9 +287,17 @@ void ReadTracking(std::function<void(int16_t)> read);
 // user's input. `waiting` hears once the message that says what the
 // program waits for (the park, the stops), if that takes any time.
 struct ExitStops {
-  // False when a stop was not confirmed or the wait ran out: the mount may
-  // still be moving.
+  // False when a stop of the telescope was not confirmed or the wait ran out
+  // with one unanswered: the mount may still be moving.
   bool confirmed = true;
+  // The same of the focuser's halts: the focuser may still be moving.
+  bool haltsConfirmed = true;
+  // The park's wait ended on a mount that no longer answered (its contact
+  // told lost, or its park's reads failing in a row), and the focuser is
+  // reached through the same server: what that server left unanswered
+  // afterwards is the loss already told, not news of its own.
+  bool contactLost = false;
+  bool focuserBehindTheSameContact = false;
   // A start given up on at its time-out was still unanswered when the
   // program let go of its device: the mount may carry it out afterwards.
   bool startsUnansweredAtRelease = false;

@@ -10,6 +10,8 @@ namespace Ascom {
 // A stop the mount did not confirm: the user must know, since the mount may
 // still be moving.
 constexpr int16_t kStopNotConfirmedMessage = 5940;
+// The same of the focuser's halt: the focuser may still be moving.
+constexpr int16_t kHaltNotConfirmedMessage = 5961;
 // A command the driver refused (its own words follow), and the driver saying
 // the mount is not connected on its side.
 constexpr int16_t kRefusedMessage = 5943;

@@ -147,9 +147,30 @@ bool StopAfterLetGo(const StopRequest& r, const QString& what) {
   return std::any_of(letGo.begin(), letGo.end(), [&kind](const QString& key) { return key.startsWith(kind); });
 }
 
+// A stop sent and not yet answered, counted for its device from its
+// request to its outcome (the park read after a failure included); a frame
+// unwound by Sequence::Drop uncounts it too.
+class StopUnanswered {
+ public:
+  explicit StopUnanswered(const QString& what) : device_(StopDevice(what) == 1 ? 1 : 0) {
+    ++State().stopsUnanswered[device_];
+  }
+  ~StopUnanswered() {
+    // A new start of the driver (Reset) may have begun the count again.
+    int& count = State().stopsUnanswered[device_];
+    if (count > 0) --count;
+  }
+  StopUnanswered(const StopUnanswered&) = delete;
+  StopUnanswered& operator=(const StopUnanswered&) = delete;
+
+ private:
+  size_t device_;
+};
+
 Task<StopOutcome> TrySend(Unit& u, StopRequest r, QString what) {
   // Nothing goes to a device after the program's own Connected=False.
   if (StopAfterLetGo(r, what)) co_return StopOutcome::LetGo;
+  const StopUnanswered unanswered(what);
   bool answered = false;
   try {
     if (!r.target) throw AlpacaError("no device");
@@ -236,7 +257,7 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
     if (device == 0) State().slowingUntil.setRemainingTime(kSlowDownMs);
     co_return 1;
   }
-  ++State().stopFailures;
+  ++(device == 1 ? State().haltFailures : State().stopFailures);
   // The mount may still move: the stop button must stay within reach, and
   // the fault stays in sight where the user looks, not only in the list. A
   // stop of a motion that the mount never answered is owed until it does.
@@ -246,7 +267,10 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
                                     QDeadlineTimer(kOwedStopEveryMs)});
   }
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
-  TellAfterUnit(u, System::ComposeMessage(kStopNotConfirmedMessage, 0), true);
+  // A halt of the focuser is told as the focuser's: it says nothing of the
+  // mount.
+  const int16_t told = device == 1 ? kHaltNotConfirmedMessage : kStopNotConfirmedMessage;
+  TellAfterUnit(u, System::ComposeMessage(told, 0), true);
   co_return 0;
 }
 

@@ -16,6 +16,8 @@
 #include "telescope/Ascom.h"
 #include "telescope/AscomMessages.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 
 using Telescope::TelescopeState;
 
@@ -45,7 +47,13 @@ void fmThc::FormUnload() {
     if (stops.notParked) System::ShowMessage(Ascom::kNotParkedAtEndMessage, 0);
     if (stops.parkNotSent) System::ShowMessage(Ascom::kParkNotSentMessage, 0);
     if (stops.parkCancelled) System::ShowMessage(Ascom::kParkCancelledMessage, 0);
-    if (!stops.confirmed) System::ShowMessage(Ascom::kStopNotConfirmedMessage, 0);
+    // A contact told lost with the park (the not-parked box) is not told
+    // again as each request that its server left unanswered.
+    const bool lossTold = stops.notParked && stops.contactLost;
+    if (!stops.confirmed && !lossTold) System::ShowMessage(Ascom::kStopNotConfirmedMessage, 0);
+    if (!stops.haltsConfirmed && !(lossTold && stops.focuserBehindTheSameContact)) {
+      System::ShowMessage(Ascom::kHaltNotConfirmedMessage, 0);
+    }
     if (stops.startsUnansweredAtRelease) System::ShowMessage(Ascom::kCarriedOutAfterLetGoMessage, 0);
   } else if (connected) {
     Telescope::EmergencyStop();

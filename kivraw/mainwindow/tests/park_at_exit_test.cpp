@@ -200,7 +200,7 @@ class ParkAtExitTest : public mainwindowtest::MainWindowFixture {
     Param::Int(Param::Ascom_manage_parking) = 1;
     if (withFocuser_) {
       Param::Int(Param::Ascom_use_focuser) = 1;
-      Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
+      Param::Txt(Param::Ascom_focuser_driver_id) = focuserServer_ ? focuserServer_->FocuserId() : sim.FocuserId();
     }
   }
   void SetUp() override {
@@ -282,8 +282,10 @@ class ParkAtExitTest : public mainwindowtest::MainWindowFixture {
 
   AlpacaSimulator sim;
   ParkSink parkSink_;
-  // The runs from now on connect the simulator's focuser too.
+  // The runs from now on connect the simulator's focuser too, or that of
+  // another server.
   bool withFocuser_ = false;
+  AlpacaSimulator* focuserServer_ = nullptr;
 
  private:
   platform::ascom::Timeouts saved_;
@@ -967,7 +969,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParkRestTest, testing::ValuesIn(kRestCases),
 // that the watch reads the mount's place too (four reads in a row, 16 s on
 // a 4-s server). Where the row holds the watch's AtPark from the signal on,
 // that read given a time-out past the end's bound, a read is under way when
-// the park's share ends, whatever the machine's speed.
+// the park's share ends, whatever the machine's speed. Where it holds a read
+// of the focuser's position (the position tick's), the signal comes once
+// that read has reached the focuser, and the read is still under way when
+// the end's bound passes: a read, which stops nothing, is no stop not
+// confirmed.
 struct SlowLogoutCase {
   const char* name;
   int replyDelayMs;   // every reply this late from the press on Park/Unpark on
@@ -976,6 +982,7 @@ struct SlowLogoutCase {
   int afterOkMs;      // the signal this long after the OK on the park's notice
   bool focuser;
   bool atParkHeld;    // the mount holds every AtPark read from the signal on
+  const char* focuserReadHeld = nullptr;  // held from afterOkMs on; the signal once it has come
 };
 
 const SlowLogoutCase kSlowLogoutCases[] = {
@@ -987,6 +994,12 @@ const SlowLogoutCase kSlowLogoutCases[] = {
     {"4-s server with a focuser, the watch's read held, SIGHUP 2 s after OK", 4000, 5000, SIGHUP, 2000, true,
      true},
     {"1.5-s server, 2-s time-outs, with a focuser, SIGTERM 1 s after OK", 1500, 2000, SIGTERM, 1000, true, false},
+    {"3.75-s server with a focuser, its Position read under way at the bound, SIGTERM 8 s after OK", 3750, 5000,
+     SIGTERM, 8000, true, false, "GET focuser/position"},
+    {"3.75-s server with a focuser, its Absolute read under way at the bound, SIGTERM 8 s after OK", 3750, 5000,
+     SIGTERM, 8000, true, false, "GET focuser/absolute"},
+    {"1.5-s server, 2-s time-outs, with a focuser, its Position read under way at the bound, SIGTERM 3.5 s after OK",
+     1500, 2000, SIGTERM, 3500, true, false, "GET focuser/position"},
 };
 
 void PrintTo(const SlowLogoutCase& c, std::ostream* os) { *os << c.name; }
@@ -1010,14 +1023,30 @@ TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
           parkSink_.onNotice = [&sinceOk] { sinceOk.start(); };
           thc.cmdParkUnpark->click();
         });
-        steps.Then([&] { return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs; }, [&] {
-          if (c.atParkHeld) {
-            sim.Hold(QStringLiteral("GET telescope/atpark"));
-            Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
-              if (request != QStringLiteral("GET telescope/atpark")) return std::nullopt;
-              return platform::ascom::Timeouts{kUnreachedTimeouts.normalMs, kUnreachedTimeouts.longMs};
-            };
+        // The held requests answer past the end's bound, and so never time
+        // out before it.
+        QStringList held;
+        if (c.atParkHeld) held << QStringLiteral("GET telescope/atpark");
+        if (c.focuserReadHeld) held << QString::fromLatin1(c.focuserReadHeld);
+        Ascom::TimeoutsOfRequests() = [held](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+          if (!held.contains(request)) return std::nullopt;
+          return platform::ascom::Timeouts{kUnreachedTimeouts.normalMs, kUnreachedTimeouts.longMs};
+        };
+        // The focuser's next read of that member is held: the signal comes
+        // once it is held, so that it is under way whatever the machine's
+        // speed.
+        if (c.focuserReadHeld) {
+          steps.Then([&] { return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs; },
+                     [&] { sim.HoldNext(QString::fromLatin1(c.focuserReadHeld)); });
+        }
+        steps.Then([&] {
+          if (c.focuserReadHeld) {
+            const QString read = QString::fromLatin1(c.focuserReadHeld);
+            return sim.With([&read](AlpacaState& s) { return s.heldOnce.contains(read); });
           }
+          return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs;
+        }, [&] {
+          if (c.atParkHeld) sim.Hold(QStringLiteral("GET telescope/atpark"));
           // The row's time-outs from the signal on: the end's bound follows
           // them, and the press and the park went out unhurried.
           platform::ascom::CallTimeouts() = {c.timeoutMs, kUnreachedTimeouts.longMs};
@@ -1052,11 +1081,91 @@ TEST_P(SlowLogoutTest, TheDisconnectReachesTheMountWithinTheBound) {
   EXPECT_LT(endTookMs, oneBoundMs + 1500) << "the end took " << endTookMs << " ms";
   EXPECT_TRUE(run.stderrText.contains(FirstLine(5956))) << run.stderrText.toStdString();
   EXPECT_FALSE(run.stderrText.contains(FirstLine(5940))) << run.stderrText.toStdString();
+  EXPECT_FALSE(run.stderrText.contains(FirstLine(5961))) << run.stderrText.toStdString();
+  if (c.focuserReadHeld) {
+    // The focuser's halt went out and was answered, the read still held.
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.requests.contains(QStringLiteral("PUT focuser/halt")); }))
+        << trace.toStdString();
+    sim.LetGo(QString::fromLatin1(c.focuserReadHeld));
+  }
   EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SlowLogoutTest, testing::ValuesIn(kSlowLogoutCases),
                          [](const testing::TestParamInfo<SlowLogoutCase>& info) { return RowName(info.param.name); });
+
+// The mount's server goes silent while File > Exit (or the window's close)
+// waits for the park: the contact with the mount is told lost, or the
+// park's reads fail in a row (whichever comes first), the wait ends and the
+// end tells that the mount is not parked (5956). Its
+// Disconnect sends no stop to the mount after the park, only the focuser's
+// halt, which the silent server leaves unanswered: that is the loss already
+// told, and no second box repeats it. A focuser reached through a server of
+// its own that went silent too is told as the focuser's (5961), never as a
+// stop the telescope did not confirm. The row is about requests the
+// servers never answer: from the silence on, a request times out after 1 s.
+struct ContactLostCase {
+  const char* name;
+  End end;
+  bool focuser;
+  bool focuserOwnServer;  // the focuser served apart, silent from the same moment
+  bool haltTold;          // 5961 shown
+};
+
+const ContactLostCase kContactLostCases[] = {
+    {"silent during File > Exit's wait, with a focuser", End::Exit, true, false, false},
+    {"silent during Alt+F4's wait, with a focuser", End::WindowClose, true, false, false},
+    {"silent during File > Exit's wait, without a focuser", End::Exit, false, false, false},
+    {"silent during File > Exit's wait, the focuser's own server silent too", End::Exit, true, true, true},
+};
+
+void PrintTo(const ContactLostCase& c, std::ostream* os) { *os << c.name; }
+
+class ParkContactLostTest : public ParkAtExitTest, public testing::WithParamInterface<ContactLostCase> {
+ protected:
+  AlpacaSimulator ownServer;
+};
+
+TEST_P(ParkContactLostTest, ALostContactIsToldOnce) {
+  const ContactLostCase& c = GetParam();
+  ASSERT_TRUE(ownServer.Ready());
+  withFocuser_ = c.focuser;
+  focuserServer_ = c.focuserOwnServer ? &ownServer : nullptr;
+  const auto silence = [](AlpacaSimulator& server, bool silent) {
+    server.With([silent](AlpacaState& s) { s.frozen = silent; });
+  };
+  const Run run = RunProgram(
+      [](AlpacaState& s) { s.scope.parkMs = kEndless; },
+      [&](Steps& steps, Steps& duringTheEnd, fmMainWindow& window, fmThc& thc) {
+        steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
+        steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")) && Ascom::Idle(); }, [&] {
+          if (c.end == End::Exit) {
+            window.ExitMenuItemClick();
+          } else {
+            window.close();
+          }
+        });
+        duringTheEnd.Then([] { return Listed(5955); }, [&] {
+          platform::ascom::CallTimeouts() = {1000, 2000};
+          silence(sim, true);
+          if (c.focuserOwnServer) silence(ownServer, true);
+        });
+      });
+  silence(sim, false);
+  silence(ownServer, false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+  EXPECT_TRUE(NoMotionStopAfterThePark(run.received)) << run.received.join('|').toStdString();
+  bool atTopLevel = false;
+  EXPECT_TRUE(parkSink_.Told(5956, &atTopLevel));
+  EXPECT_TRUE(atTopLevel) << "the box stood inside the end's wait";
+  EXPECT_FALSE(parkSink_.Told(5940));
+  EXPECT_EQ(parkSink_.Told(5961), c.haltTold);
+  EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParkContactLostTest, testing::ValuesIn(kContactLostCases),
+                         [](const testing::TestParamInfo<ContactLostCase>& info) { return RowName(info.param.name); });
 
 // At a signal the whole end keeps to one bound: the wait for a park the
 // mount holds, then the Disconnect, whose Connected=False the mount holds

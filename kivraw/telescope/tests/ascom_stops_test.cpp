@@ -1056,7 +1056,9 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
 // user is told of a stop not confirmed only when a stop is among what is
 // still unanswered, never for the Disconnect's Connected=False, which
 // stops nothing (a mount answering slowly, but within each time-out, had
-// every stop confirmed and was told otherwise).
+// every stop confirmed and was told otherwise), nor for a read of the
+// focuser's position under way (a slow focuser read by the position tick as
+// the end came). A halt of the focuser is told as the focuser's.
 TEST_F(AscomStopsTest, TheEndTellsAStopNotConfirmedOnlyWhileAStopIsUnanswered) {
   Param::Dbl(Param::Ascom_rate_de_m) = 2;
   Param::Lng(Param::Control_mode_delta) = 8;
@@ -1064,11 +1066,14 @@ TEST_F(AscomStopsTest, TheEndTellsAStopNotConfirmedOnlyWhileAStopIsUnanswered) {
   struct Case {
     const char* name;
     const char* held;  // held at the mount from the end on, past the end's bound
-    bool told;         // 5940 shown
-  } cases[] = {{"the telescope's Connected=False", "PUT telescope/connected", false},
-               {"the focuser's Connected=False", "PUT focuser/connected", false},
-               {"the stops of the moving axis", "PUT telescope/moveaxis", true},
-               {"the focuser's halts", "PUT focuser/halt", true}};
+    bool readFirst;    // a focus position read (305) given, and its held request reached the focuser, before the end
+    int16_t told;      // the box of a stop not confirmed shown (0: none)
+  } cases[] = {{"the telescope's Connected=False", "PUT telescope/connected", false, 0},
+               {"the focuser's Connected=False", "PUT focuser/connected", false, 0},
+               {"the stops of the moving axis", "PUT telescope/moveaxis", false, 5940},
+               {"the focuser's halts", "PUT focuser/halt", false, 5961},
+               {"the focuser's Absolute read under way", "GET focuser/absolute", true, 0},
+               {"the focuser's Position read under way", "GET focuser/position", true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
@@ -1085,12 +1090,20 @@ TEST_F(AscomStopsTest, TheEndTellsAStopNotConfirmedOnlyWhileAStopIsUnanswered) {
     Settle();
     sim.ClearRequests();
     sim.Hold(QString::fromLatin1(c.held));
+    if (c.readFirst) {
+      Ascom::Submit(305, Telescope::TelescopeCommandArgs{}, {});
+      Until([this, &c] {
+        return sim.With([&c](AlpacaState& s) { return s.received.contains(QString::fromLatin1(c.held)); });
+      });
+    }
     w.FormUnload();
     const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
     EXPECT_TRUE(received.contains(QString::fromLatin1(c.held))) << received.join('|').toStdString();
     EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5949))) << Telescope::Thc().messages.join('|').toStdString();
-    EXPECT_EQ(sink.Texts().contains(Msg(5940)), c.told) << sink.Texts().join('|').toStdString();
-    if (!c.told) {
+    for (const int16_t id : {5940, 5961}) {
+      EXPECT_EQ(sink.Texts().contains(Msg(id)), c.told == id) << id << ": " << sink.Texts().join('|').toStdString();
+    }
+    if (c.told == 0) {
       // Every stop reached the mount, and it stands still.
       EXPECT_EQ(sim.Scope().axisRate, (std::array<double, 2>{0, 0})) << sim.Requests().join('|').toStdString();
       EXPECT_TRUE(sim.Requests().contains(QStringLiteral("PUT focuser/halt"))) << sim.Requests().join('|').toStdString();

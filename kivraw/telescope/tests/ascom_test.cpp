@@ -633,10 +633,15 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   sim.Fail(QStringLiteral("focuser/halt"), {0, true});
   sim.ClearRequests();
   // The emergency stop through the command interface: the abort and the
-  // focuser's halt fail, each told.
+  // focuser's halt fail, each told, the halt as the focuser's (in the order
+  // their devices answered).
   Ascom::Pad().EmergencyStop();
   Settle();
-  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940)}));
+  QStringList told = sink.Texts();
+  QStringList expected{Msg(5940), Msg(5961)};
+  told.sort();
+  expected.sort();
+  EXPECT_EQ(told, expected);
   EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=0",
                                              "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}));
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
@@ -647,7 +652,7 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   EXPECT_EQ(Run(4, 0, 8), 0);
   EXPECT_EQ(Run(2, 0, 8), 0);
   EXPECT_EQ(Run(13), 0);
-  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940), Msg(5940)}));
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940), Msg(5961)}));
 }
 
 // With the hand controller shown and the mount moving, the driver's boxes go
