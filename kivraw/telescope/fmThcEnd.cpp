@@ -16,6 +16,8 @@
 #include "telescope/Ascom.h"
 #include "telescope/AscomMessages.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 
 using Telescope::TelescopeState;
 
