@@ -155,7 +155,8 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   QLabel* NewLabel(QWidget* parent, const QString& text, double l, double t, double w, double h);
   QPushButton* NewButton(QWidget* parent, const QString& text, double l, double t, double w, double h);
   QFrame* NewShape(QWidget* parent, double l, double t, double w, double h, const QColor& c);
-  QLabel* NewBigDisplay(QWidget* parent, double left, double width);  // one of the six large digit pairs
+  // One of the six large digit pairs, the first of each frame with a sign.
+  QLabel* NewBigDisplay(QWidget* parent, double left, bool withSign);
   // The large displays' widths: the first of each frame holds a sign too.
   static constexpr double kSignedDisplayTwips = 840, kDisplayTwips = 560;
   void AddPad(int button, QWidget* parent, double l, double t, double w, double h);

@@ -18,6 +18,7 @@
 #include "settings/WindowOwner.h"
 #include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcLargeDigits.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcPictures.h"
@@ -80,10 +81,12 @@ QFrame* fmThc::NewShape(QWidget* parent, double l, double t, double w, double h,
   return f;
 }
 
-QLabel* fmThc::NewBigDisplay(QWidget* parent, double left, double width) {
+QLabel* fmThc::NewBigDisplay(QWidget* parent, double left, bool withSign) {
+  auto* d = new Telescope::LargeDigits(withSign, parent);
+  Place(d, left, 240, withSign ? kSignedDisplayTwips : kDisplayTwips, 480);
+  // Placed first: the display fits the font to its width.
   QFont big(QStringLiteral("Arial"));
   big.setPointSizeF(21.75);
-  auto* d = NewLabel(parent, QString(), left, 240, width, 480);
   d->setFont(big);
   d->setAlignment(Qt::AlignCenter);
   d->setAutoFillBackground(true);
@@ -105,14 +108,14 @@ void fmThc::BuildPositionDisplays() {
   fraDisplayAlpha = NewGroup(nullptr, 60, 60, 2460, 780);
   shpAlphaMinus = NewShape(fraDisplayAlpha, 60, 450, 120, 40, QColor(255, 255, 192));
   // The first pair is wider: it holds a sign as well ("+20", "-11").
-  lblDisplayAlphaH = NewBigDisplay(fraDisplayAlpha, 200, kSignedDisplayTwips);
-  lblDisplayAlphaM = NewBigDisplay(fraDisplayAlpha, 1140, kDisplayTwips);
-  lblDisplayAlphaS = NewBigDisplay(fraDisplayAlpha, 1800, kDisplayTwips);
+  lblDisplayAlphaH = NewBigDisplay(fraDisplayAlpha, 200, true);
+  lblDisplayAlphaM = NewBigDisplay(fraDisplayAlpha, 1140, false);
+  lblDisplayAlphaS = NewBigDisplay(fraDisplayAlpha, 1800, false);
   fraDisplayDelta = NewGroup(nullptr, 2580, 60, 2460, 780);
   shpDeltaMinus = NewShape(fraDisplayDelta, 60, 450, 120, 40, QColor(255, 255, 192));
-  lblDisplayDeltaD = NewBigDisplay(fraDisplayDelta, 200, kSignedDisplayTwips);
-  lblDisplayDeltaM = NewBigDisplay(fraDisplayDelta, 1140, kDisplayTwips);
-  lblDisplayDeltaS = NewBigDisplay(fraDisplayDelta, 1800, kDisplayTwips);
+  lblDisplayDeltaD = NewBigDisplay(fraDisplayDelta, 200, true);
+  lblDisplayDeltaM = NewBigDisplay(fraDisplayDelta, 1140, false);
+  lblDisplayDeltaS = NewBigDisplay(fraDisplayDelta, 1800, false);
   fraDisplayAzimut = NewGroup(nullptr, 5100, 60, 1300, 780);
   lblAzimutTelescope = NewLabel(fraDisplayAzimut, QString(), 60, 240, 1180, 300);
   NewLabel(fraDisplayAzimut, QStringLiteral("Télescope"), 60, 520, 1180, 220);

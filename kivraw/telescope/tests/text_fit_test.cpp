@@ -4,18 +4,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "support/AlpacaSimulator.h"
 #include "support/TelescopeTestSupport.h"
+#include "platform/testsupport/SansSerif.h"
 #include "telescope/Ascom.h"
+#include "telescope/ThcLargeDigits.h"
 #include "telescope/ThcPad.h"
 #include "telescope/fmAscomOptions.h"
 #include "settings/Twips.h"
@@ -259,11 +267,17 @@ TEST(TelescopeWindowsAtTheScreenResolution, ControlsArePlacedAtTheScreensTwipsPe
 namespace telescope_test {
 namespace {
 
+// Set in a run of the test below under a fontconfig file that makes this
+// family the stand-in for the large displays' font and the sans-serif.
+constexpr char kStandInVariable[] = "KIVRA_TEST_LARGE_DISPLAY_STAND_IN";
+
 // The widest readings of the hand controller fit their labels at 100 % and
 // at 125 % (120 dpi, where a pixel is 12 twips and every text, the large
 // digits too, grows by a quarter): a signed declination or hour angle in the
-// first large display, and the date of the Time frame in the short form of
-// the usual locales, with a two-digit day and month.
+// first large display, every reading of each large display, and the date of
+// the Time frame in the short form of the usual locales, with a two-digit
+// day and month. A large display made smaller than its font to fit is no
+// smaller than it need be: a quarter point more cuts a reading.
 TEST_F(TextFitTest, TheHandControllersWidestReadingsFitAtBothScales) {
   struct Restore {
     Twips::Ratio saved = Twips::PerPixel;
@@ -307,6 +321,28 @@ TEST_F(TextFitTest, TheHandControllersWidestReadingsFitAtBothScales) {
       const QString text = QLocale(QString::fromLatin1(locale)).toString(date, QLocale::ShortFormat);
       readings.push_back({locale, w.lblTrkDate, text});
     }
+    // Every reading of each large display: two digits, after a plus or a
+    // minus in the first of each frame (an hour angle, a declination; a
+    // right ascension there has none).
+    const std::pair<const char*, QLabel*> displays[] = {
+        {"hour angle or right ascension hours", w.lblDisplayAlphaH}, {"right ascension minutes", w.lblDisplayAlphaM},
+        {"right ascension seconds", w.lblDisplayAlphaS},             {"declination degrees", w.lblDisplayDeltaD},
+        {"declination minutes", w.lblDisplayDeltaM},                 {"declination seconds", w.lblDisplayDeltaS}};
+    auto everyReading = [&](QLabel* display) {
+      QStringList texts;
+      const bool withSign = display == w.lblDisplayAlphaH || display == w.lblDisplayDeltaD;
+      for (int n = 0; n < 100; ++n) {
+        const QString digits = QString::number(n / 10) + QString::number(n % 10);
+        texts << digits;
+        if (withSign) texts << QStringLiteral("+") + digits << QStringLiteral("-") + digits;
+      }
+      return texts;
+    };
+    if (const QByteArray standIn = qgetenv(kStandInVariable); !standIn.isEmpty()) {
+      EXPECT_EQ(QFontInfo(w.lblDisplayDeltaD->font()).family().toStdString(), standIn.toStdString())
+          << "the large displays are not shown in the stand-in: is it installed (fonts-noto-core, "
+             "fonts-dejavu-core, fonts-liberation2)?";
+    }
     QStringList cut;
     for (const Reading& r : readings) {
       r.label->setText(r.text);
@@ -316,9 +352,107 @@ TEST_F(TextFitTest, TheHandControllersWidestReadingsFitAtBothScales) {
                    r.label->width());
       }
     }
+    // Of each large display, the widest of all its readings.
+    for (const auto& [name, display] : displays) {
+      QString widest;
+      int needed = 0;
+      for (const QString& text : everyReading(display)) {
+        display->setText(text);
+        if (display->sizeHint().width() > needed) {
+          needed = display->sizeHint().width();
+          widest = text;
+        }
+      }
+      if (needed > display->width()) {
+        cut << QStringLiteral("%1, widest \"%2\", needs %3 px, has %4").arg(QString::fromLatin1(name), widest).arg(
+                   needed).arg(display->width());
+      }
+    }
     EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+    // A display below the size it was given: a quarter point more, measured
+    // by a plain label of the same width, cuts one of its readings.
+    QStringList tooSmall;
+    for (const auto& [name, display] : displays) {
+      const auto* digits = dynamic_cast<const Telescope::LargeDigits*>(display);
+      ASSERT_NE(digits, nullptr) << name << " is no large display";
+      const QFont given = digits->Asked();
+      const QFont shown = display->font();
+      ASSERT_GT(given.pointSizeF(), 0) << name;
+      if (shown.pointSizeF() >= given.pointSizeF()) continue;
+      QLabel probe;
+      probe.setAlignment(display->alignment());
+      probe.resize(display->size());
+      QFont larger = shown;
+      larger.setPointSizeF(shown.pointSizeF() + 0.25);
+      probe.setFont(larger);
+      int widest = 0;
+      for (const QString& text : everyReading(display)) {
+        probe.setText(text);
+        widest = std::max(widest, probe.sizeHint().width());
+      }
+      if (widest <= display->width()) {
+        tooSmall << QStringLiteral("%1 shown at %2 pt of %3 pt, though %4 pt needs %5 px of %6")
+                        .arg(QString::fromLatin1(name))
+                        .arg(shown.pointSizeF())
+                        .arg(given.pointSizeF())
+                        .arg(larger.pointSizeF())
+                        .arg(widest)
+                        .arg(display->width());
+      }
+    }
+    EXPECT_EQ(tooSmall.join(QLatin1Char('\n')).toStdString(), "");
   }
 }
+
+// The large displays' font (Arial) is one a machine may lack: fontconfig
+// then gives the family it has in its place, DejaVu Sans on a plain Debian
+// machine, whose "+20" is a quarter wider. The test above runs again under
+// each sans-serif of the desktops made the stand-in, whatever the machine's
+// own rules would choose (they give Liberation Sans where it is installed),
+// by a fontconfig file of its own; a stand-in not installed fails and says
+// which package it needs.
+struct StandIn {
+  const char* name;
+  const char* family;
+};
+void PrintTo(const StandIn& s, std::ostream* os) { *os << s.name; }
+
+class LargeDisplaysUnderAStandIn : public TextFitTest, public ::testing::WithParamInterface<StandIn> {};
+
+TEST_P(LargeDisplaysUnderAStandIn, TheHandControllersWidestReadingsFit) {
+  QByteArray asked;
+  {
+    fmThc w;
+    const auto* digits = dynamic_cast<const Telescope::LargeDigits*>(w.lblDisplayDeltaD);
+    ASSERT_NE(digits, nullptr);
+    asked = digits->Asked().family().toUtf8();
+  }
+  ASSERT_FALSE(asked.isEmpty());
+  const QTemporaryDir fonts;
+  const QString conf = testsupport::WriteSansSerif(GetParam().family, fonts, {asked});
+  ASSERT_FALSE(conf.isEmpty()) << "no fontconfig file under " << fonts.path().toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+  env.insert(QString::fromLatin1(kStandInVariable), QString::fromLatin1(GetParam().family));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=TextFitTest.TheHandControllersWidestReadingsFitAtBothScales")});
+  ASSERT_TRUE(run.waitForStarted(-1)) << run.errorString().toStdString();
+  // However long a loaded machine takes: CTest's own limit ends a run that hangs.
+  ASSERT_TRUE(run.waitForFinished(-1)) << run.errorString().toStdString();
+  const QByteArray output = run.readAll();
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LargeDisplaysUnderAStandIn,
+                         ::testing::Values(StandIn{"NotoSans", "Noto Sans"}, StandIn{"DejaVuSans", "DejaVu Sans"},
+                                           StandIn{"LiberationSans", "Liberation Sans"}),
+                         [](const ::testing::TestParamInfo<StandIn>& info) { return std::string(info.param.name); });
 
 // The pad's pictures show no text: each has a name a screen reader can say,
 // the one of the caption beside it or of the direction label the user chose.

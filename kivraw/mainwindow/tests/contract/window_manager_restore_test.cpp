@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -21,11 +22,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "chart/ViewState.h"
+#include "platform/windowsystem/WindowManagerFocus.h"
 #include "settings/DialogBase.h"
 #include "settings/System.h"
 
@@ -54,12 +57,15 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
     // on a loaded machine). The user in the main window (a zoom changed
     // the field there): a click into Field Definition refreshes it, as
     // without the minimise. Another program activated at once keeps the
-    // focus; a restore that brings no focus (a pager taking the hidden
-    // state away) hands nothing over, then or at the user's own move to
-    // the main window, however soon once it is there to click: the keys
-    // he types then go to the chart.
+    // focus, also where the window manager carries out the restore and the
+    // activation together and tells the focus of both late (held as it
+    // shows the program again, as a loaded machine holds it); a restore
+    // that brings no focus (a pager taking the hidden state away) hands
+    // nothing over, then or at the user's own move to the main window,
+    // however soon once it is there to click: the keys he types then go to
+    // the chart.
     enum class UserIn { Field, Chart };
-    enum class Restore { Taskbar, NoFocus };
+    enum class Restore { Taskbar, TaskbarWindowManagerHeld, NoFocus };
     enum class Then { ClickIntoField, ClickOnChart, ClickOnTitleBar, TaskbarLater, Nothing };
     struct RestoreRow {
       const char* name;
@@ -89,6 +95,9 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
          Restore::Taskbar, 150, Then::Nothing, 0, 0, "other", false},
         {"in Field Definition, another program activated 0.3 s after the restore", UserIn::Field, Restore::Taskbar,
          300, Then::Nothing, 0, 0, "other", false},
+        {"in Field Definition, another program activated 0.1 s after the restore, the window manager held from its "
+         "showing Field Definition again until 1.5 s later",
+         UserIn::Field, Restore::TaskbarWindowManagerHeld, 100, Then::Nothing, 0, 0, "other", false},
         {"in Field Definition, a restore that brings no focus, a click on the chart at once", UserIn::Field,
          Restore::NoFocus, -1, Then::ClickOnChart, 0, 0, "main", false},
         {"in Field Definition, a restore that brings no focus, a click on the chart 0.05 s after", UserIn::Field,
@@ -177,8 +186,22 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
           framed::kAnswerMs))
           << framed::WindowManagerName().toStdString() << " did not minimise the program";
       busy.ms = r.busyMs;
-      if (r.restore == Restore::Taskbar) {
+      // Let go of by a timer that ends with the row, and at the row's end.
+      std::optional<framed::HeldWindowManager> held;
+      QObject heldForTheRow;
+      if (r.restore != Restore::NoFocus) {
         framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+        if (r.restore == Restore::TaskbarWindowManagerHeld) {
+          // Held in the midst of the restore: Field Definition shown again,
+          // the focus of the restore not yet told. Looked for without the
+          // program turning its events, which would let it read the restore.
+          QElapsedTimer waited;
+          waited.start();
+          while (!framed::ManagedAndShown(field->winId()) && waited.elapsed() < framed::kAnswerMs) {
+          }
+          held.emplace();
+          QTimer::singleShot(1500, &heldForTheRow, [&held] { held->Resume(); });
+        }
       } else {
         framed::Run(QStringLiteral("wmctrl"),
             {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(main_->winId()), QStringLiteral("-b"),
@@ -206,6 +229,22 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
         // the restore comes as late as a busy program's.
         if (r.otherProgramMs > 0) QThread::msleep(static_cast<unsigned long>(r.otherProgramMs));
         framed::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
+        // The focus is looked at once the window manager has carried out the
+        // restore and the activation, and told the focus they gave. It
+        // tells a focus as it reads the X server's word on it, after
+        // whatever it was asked before: busy with the restore, it still
+        // names the other program, its choice as the program went down, and
+        // names the main window, the restore's focus, only after (the row
+        // took the first for the activation's answer, and the second for
+        // the focus taken from the other program). It answers a request made
+        // after the activation once it has carried out both, and one made
+        // after that answer once it has read the focus they gave.
+        for (int round = 0; round < 2; ++round) {
+          const auto caughtUp = std::make_shared<bool>(false);
+          platform::windowsystem::AfterTheWindowManager([caughtUp] { *caughtUp = true; });
+          ASSERT_TRUE(framed::WaitUntil([&] { return *caughtUp; }, framed::kAnswerMs))
+              << framed::WindowManagerName().toStdString() << " did not answer after the activation";
+        }
       }
       if (r.then == Then::ClickOnChart || r.then == Then::ClickOnTitleBar) {
         // Once openbox shows the main window again, as the user sees it:
