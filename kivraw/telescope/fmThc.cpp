@@ -7,6 +7,8 @@
 #include "telescope/fmThc.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>

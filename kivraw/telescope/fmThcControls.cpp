@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <array>

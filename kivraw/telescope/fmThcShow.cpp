@@ -3,6 +3,7 @@
 #include "telescope/fmThc.h"
 
 #include <QDate>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -27,6 +28,7 @@
 #include "settings/SystemServices.h"
 #include "settings/Util.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
 #include "telescope/ThcMessage.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcSwing.h"
