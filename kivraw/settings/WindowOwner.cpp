@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QList>
 #include <QObject>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -112,13 +115,10 @@ bool IsStandingBox(const QWidget* window);
 // this moment, to make it modal once the user is back (BoxShowing).
 bool ShownAgain(const QWidget* window);
 
-// The window standing apart from boxes `window` went down or came back:
-// whether it is down alone, the main window up, as the X server has it.
-void MinimisedAlone(QWidget* window);
 // The standing boxes go down with the main window `main` (`minimised`) and
 // come back with it.
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised);
-// Stacks the standing boxes above the hand controller while it is shown
+// The standing boxes transient for their owners to the window manager again
 // (BoxShowing::Restack).
 void StackBoxes();
 // The box the user is to answer, shown; null when none stands.
@@ -183,16 +183,10 @@ class FocusKeeper : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (type == QEvent::WindowStateChange) {
-      if (StandsApartFromBoxes(window)) MinimisedAlone(window);
       if (window == Global::MainWindowServices().Owner())
         MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
       return false;
     }
-    // The hand controller shown or hidden under a box, the user in the
-    // program: the boxes go above it, or back above their owners.
-    if ((type == QEvent::Show || type == QEvent::Hide) && UnderBox() && StandsApartFromBoxes(window) &&
-        QGuiApplication::applicationState() == Qt::ApplicationActive)
-      QTimer::singleShot(0, this, [] { StackBoxes(); });
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
       return false;
     if (type == QEvent::Show) NoteShown(window);
@@ -359,9 +353,6 @@ class FocusKeeper : public QObject {
 namespace {
 
 const char* const kStandsApart = "kivraStandsApartFromBoxes";
-// Set on a window standing apart from boxes while it is minimised by itself,
-// the main window up (MinimisedAlone).
-const char* const kMinimisedAlone = "kivraMinimisedAlone";
 
 int& BoxDepth() {
   static int depth = 0;
@@ -436,18 +427,11 @@ QWidget* BoxOwner() {
 
 namespace {
 
-// The window standing apart from boxes that the user sees now, or would
-// see but for the program being minimised; nullptr for none. Taken down with
-// the program, the boxes stay its transients: a box moved meanwhile to its
-// owner, which the window manager holds minimised, is one it may not
-// minimise (mutter, attaching a modal dialog to its new owner, gave up the
-// program's minimise and brought the program back). Minimised alone, while
-// the program is up (MinimisedAlone), it is no window to stand the boxes
-// over.
+// The window standing apart from boxes that the user sees now; nullptr for
+// none.
 QWidget* ShownApartWindow() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (StandsApartFromBoxes(w) && w->isVisible() && w->windowHandle() && !w->property(kMinimisedAlone).toBool())
-      return w;
+    if (StandsApartFromBoxes(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) return w;
   }
   return nullptr;
 }
@@ -470,33 +454,35 @@ bool AnotherProgramHasTheKeyboard() {
 // program is for its owner, and modal: every window manager keeps a transient
 // above the window it is transient for, minimises and restores it with that
 // window, gives it the focus when that window is activated, and lists it in
-// no task list of its own (it is told to skip them as well). The hand
-// controller, which stands apart from boxes, is no owner of any box to the
-// toolkit (the box does not block it); but while it is shown the box is its
-// transient to the window manager (WM_TRANSIENT_FOR), so that a click on
-// its red stop or its title bar, which raises it, leaves the box above it.
-// The hand controller is its owner's transient in turn, so the box stays
-// above the main window too. A box over a box stays the transient of the
-// box it belongs to, and that box the hand controller's: the window manager
-// has one chain of owners, which goes down and comes back with the main
-// window whole. A window manager that raises a transient's root ancestor
-// first as it raises the transient (mutter, metacity, marco) may lift a
-// tool of the main window's (Field Definition, beside the hand controller)
-// over the box under the box the user is to answer; the box under is raised
-// again as the box over it goes. Changing a standing box's owner is kept to
+// no task list of its own (it is told to skip them as well). A task list
+// that brings the program back activates the last of the main window's
+// transients in the stacking, and that one's last, down the chain (libwnck,
+// under the panels of GNOME Flashback, MATE and Xfce): the box, as long as
+// it stays in the family of the window it belongs to. So the box stays its
+// owner's transient to the window manager too, the hand controller shown
+// or not: a box made the hand controller's transient left the tools beside
+// it (Field Definition, Find Object) free to come over it, a minimise button
+// that did nothing (xfwm4), and a box placed by the window manager on the
+// hand controller (mutter). The hand controller, which stands apart from
+// boxes, is no owner of any box (the box does not block it). A click on it
+// (its red stop, its title bar) raises it over the box, which is not its
+// transient: the box is placed clear of it as it is shown (on its owner,
+// moved the least that clears the hand controller, where the screen leaves
+// room), and the program asks the window manager for the box again after
+// such a click (BringBoxBack). Changing a standing box's owner is kept to
 // the least: mutter under GNOME's setting (modal dialogs attached to their
 // owners) lets go of such a box and manages it anew, and a box shown over it
-// meanwhile gets no owner (ManagedAnew). Nothing
-// keeps the box above the desktop's other windows (a state such as
-// _NET_WM_STATE_ABOVE has to be taken off when the user leaves, and mutter
-// and xfwm4 then put the box with the windows it belongs to back over the
-// window he clicked). As the box goes while it has the
-// focus, it is made the transient of the window the focus goes back to
-// (FocusHeir), so that a window manager that focuses the window a transient
-// was transient for as it goes (marco) agrees with the program. Whatever
-// window of the program the user presses or the window manager focuses
-// while the box stands, the program asks the window manager to activate the
-// box again, at the time of that press or focus (BringBoxBack).
+// meanwhile gets no owner (ManagedAnew). Nothing keeps the box above the
+// desktop's other windows (a state such as _NET_WM_STATE_ABOVE has to be
+// taken off when the user leaves, and mutter and xfwm4 then put the box with
+// the windows it belongs to back over the window he clicked). As the box
+// goes while it has the focus, it is made the transient of the window the
+// focus goes back to (FocusHeir), so that a window manager that focuses the
+// window a transient was transient for as it goes (marco) agrees with the
+// program. Whatever window of the program the user presses or the window
+// manager focuses while the box stands, the program asks the window manager
+// to activate the box again, at the time of that press or focus
+// (BringBoxBack).
 //
 // A box that comes while another program has the keyboard is mapped asking
 // for no focus (EWMH _NET_WM_USER_TIME 0), taking no input (ICCCM's input
@@ -545,30 +531,13 @@ class BoxShowing : public QObject {
   }
 
   // Once the box is mapped, and unless it came late and the user is not
-  // back yet, makes it transient to the window manager for the window
-  // standing apart from boxes that the user sees (the hand controller),
-  // else for its owner, as the toolkit made it; a box over a box stays its
-  // transient, which is above the hand controller already. While a box
-  // stands over this one (mapped, the user in the program), this one is
-  // raised as that box goes. The toolkit's own idea of the owner, which
-  // decides what the box blocks, stays. Whether the window manager was told
-  // anything new.
+  // back yet, the window manager has it transient for its owner, as the
+  // toolkit made it. Whether the window manager was told anything new.
   bool Restack() {
     if (!mapped_ || late_ || !watched_) return false;
-    const QWidget* apart = ShownApartWindow();
-    const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
-    const bool overABox = owner && IsStandingBox(owner);
-    const bool apartShown = apart && apart != box_ && !overABox;
-    if (apartShown && UnderABox()) raiseWhenUncovered_ = true;
-    const QWindow* over = apartShown ? apart->windowHandle() : watched_->transientParent();
+    const QWindow* over = watched_->transientParent();
     if (!over || !over->handle()) return false;
-    const bool told = TellOwner(over->winId());
-    // The box over it raised with its root ancestor's windows, or brought
-    // back from a minimise among the windows the main window owns in the
-    // window manager's order for them (mutter, metacity), a tool of the main
-    // window's (Field Definition) may stand over it now.
-    if (!UnderABox() && std::exchange(raiseWhenUncovered_, false)) platform::windowsystem::AskRaise(watched_->winId());
-    return told;
+    return TellOwner(over->winId());
   }
 
   // The window manager let go of the box and manages it anew (mutter under
@@ -588,34 +557,14 @@ class BoxShowing : public QObject {
     // program brought back while it was busy asked for the box just then,
     // and the keys stayed in the main window under it. The box the user is
     // to answer is asked for again, at his last act, while a window of the
-    // program holds the keyboard and the program is up: mutter lets go of a
-    // box as the program goes down too (its new owner, LeftUpAlone), and an
-    // activation then would bring the program back.
+    // program holds the keyboard and the program is up: an activation
+    // while the program is down would bring it back.
     using platform::windowsystem::IconicOnTheServer;
     const QWidget* main = Global::MainWindowServices().Owner();
     if (!late_ && box_ == BoxToAnswer() && FocusNow() && main && main->windowHandle() &&
         main->windowHandle()->handle() && !main->isMinimized() && !IconicOnTheServer(main->winId()).value_or(true) &&
         !IconicOnTheServer(watched_->winId()).value_or(true))
       platform::windowsystem::AskActivation(watched_->winId(), platform::windowsystem::LastUserTime());
-  }
-
-  // The program down, as the window manager has carried it out, and the
-  // box still up on the X server: mutter will not minimise a modal
-  // transient at the program's request. The box is made the hand
-  // controller's transient, whose owners are down, until the program is
-  // back; a box over a box its box's again at the next stacking. Whether
-  // the window manager was told so.
-  bool LeftUpAlone() {
-    if (!mapped_ || late_ || !watched_) return false;
-    if (platform::windowsystem::IconicOnTheServer(watched_->winId()).value_or(true)) return false;
-    // Transient for a window that is down already: the window manager takes
-    // it down with that window in its own time (mutter works out what it
-    // shows after it has answered the program), and a new owner would only
-    // cost the box its place under GNOME's setting (ManagedAnew).
-    if (stackedOver_ != 0 && platform::windowsystem::IconicOnTheServer(stackedOver_).value_or(false)) return false;
-    const QWidget* apart = ShownApartWindow();
-    if (!apart || apart == box_ || !apart->windowHandle() || !apart->windowHandle()->handle()) return false;
-    return TellOwner(apart->winId());
   }
 
  protected:
@@ -651,11 +600,11 @@ class BoxShowing : public QObject {
         lateOwner_ = watched_->transientParent();
         watched_->setTransientParent(nullptr);
       }
+      // Placed by now (the dialog's own showing centred it on its owner), not
+      // yet mapped.
+      if (!late_) PlaceClearOfTheApartWindow();
       // What the toolkit writes as it maps the window.
       stackedOver_ = watched_->transientParent() ? watched_->transientParent()->winId() : 0;
-      // The box under this one is raised as this one goes (Restack).
-      shownOver_ = !late_;
-      RestackTheBoxUnder();
     } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
       // Back from a minimise, brought by the program or by the window
       // manager with its owner (kwin): a state asked for while it was down
@@ -696,11 +645,14 @@ class BoxShowing : public QObject {
       // but it stands, and the window manager keeps it: the toolkit shows it
       // again only where the window manager brings it back, not where the
       // program does (BoxesFollowTheMainWindow), and the box would stay
-      // unmapped to the rules above, transient for the hand controller as
-      // it goes (marco then gave the hand controller the focus).
+      // unmapped to the rules above.
+      // The box under this one, if any, is raised as this one goes: a click
+      // on a window that is neither's (the hand controller) raised that
+      // window over it, and the window manager kept this one above it, its
+      // transient, by raising it alone (mutter, metacity and marco raise a
+      // transient's root ancestor with all its transients first).
+      RaiseTheBoxUnder();
       mapped_ = false;
-      shownOver_ = false;
-      RestackTheBoxUnder();
       // A later showing asks again.
       if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
@@ -721,9 +673,6 @@ class BoxShowing : public QObject {
     if (lateOwner_) watched_->setTransientParent(lateOwner_);
   }
 
-  // Whether a box over this one stands, shown, the user in the program
-  // (not come late and left so).
-  bool UnderABox() const;
   // The boxes shown whose owner is this box.
   QList<BoxShowing*> BoxesOver() const;
 
@@ -731,6 +680,55 @@ class BoxShowing : public QObject {
   static void SkipTheLists(unsigned long id) {
     platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
     platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
+  }
+
+  // The box this one stands over, if any, shown and mapped, not late,
+  // raised over its siblings.
+  void RaiseTheBoxUnder() {
+    if (!mapped_ || late_) return;
+    QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    const BoxShowing* under = owner ? ShowingOf(owner) : nullptr;
+    if (under && owner->isVisible() && under->mapped_ && !under->late_ && under->watched_)
+      platform::windowsystem::AskRaise(under->watched_->winId());
+  }
+
+  // The box, placed on its owner, moved clear of the window standing apart
+  // from boxes (the hand controller) where that covers part of it: a click
+  // there raises the hand controller over the box, which is not its
+  // transient, until the program has the box back on top. Moved the least
+  // that clears it, inside the screen's free area, over its owner where that
+  // can be; left where it is when no such place is free. The box is not
+  // framed yet: its frame is taken to be the hand controller's.
+  void PlaceClearOfTheApartWindow() {
+    const QWidget* apart = ShownApartWindow();
+    if (!apart || apart == box_ || apart->isMinimized() || !box_->isWindow()) return;
+    constexpr int kGap = 8;
+    const QRect apartFrame = apart->frameGeometry();
+    const QRect inner = apart->geometry();
+    const QMargins margins(inner.left() - apartFrame.left(), inner.top() - apartFrame.top(),
+                           apartFrame.right() - inner.right(), apartFrame.bottom() - inner.bottom());
+    const QRect frame = box_->geometry().marginsAdded(margins);
+    const QRect shield = apartFrame.adjusted(-kGap, -kGap, kGap, kGap);
+    if (!frame.intersects(shield)) return;
+    const QScreen* screen = box_->screen() ? box_->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+    const QRect ownerFrame = owner ? owner->frameGeometry() : QRect();
+    const QPoint moves[] = {QPoint(shield.left() - 1 - frame.right(), 0), QPoint(shield.right() + 1 - frame.left(), 0),
+                            QPoint(0, shield.top() - 1 - frame.bottom()), QPoint(0, shield.bottom() + 1 - frame.top())};
+    std::optional<QPoint> best;
+    long bestCost = 0;
+    for (const QPoint& move : moves) {
+      const QRect there = frame.translated(move);
+      if (!free.isEmpty() && !free.contains(there)) continue;
+      // Off its owner only where no place on it is free.
+      const long cost = move.manhattanLength() + (ownerFrame.intersects(there) ? 0L : 1000000L);
+      if (!best || cost < bestCost) {
+        best = move;
+        bestCost = cost;
+      }
+    }
+    if (best) box_->move(box_->pos() + *best);
   }
 
   // The box made transient to the window manager for `id`; whether that is
@@ -746,13 +744,6 @@ class BoxShowing : public QObject {
   void TellOwnerAgain() {
     if (!mapped_ || late_ || !watched_ || stackedOver_ == 0) return;
     platform::windowsystem::SetTransientFor(watched_->winId(), stackedOver_);
-  }
-
-  // The box this one stands over, if any, stacked anew: this one is shown
-  // or goes.
-  void RestackTheBoxUnder() {
-    QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
-    if (BoxShowing* under = owner ? ShowingOf(owner) : nullptr; under && owner->isVisible()) under->Restack();
   }
 
   // The box that came while the user was in another program, shown again
@@ -781,14 +772,9 @@ class BoxShowing : public QObject {
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
   bool mapped_ = false;
-  // Shown, not late: the box its owner is, if it is one, stands under it.
-  bool shownOver_ = false;
   // The X window the window manager has the box transient for; 0: the
   // toolkit's client leader, or not yet known.
   unsigned long stackedOver_ = 0;
-  // A box stood over it, the hand controller shown: raised as that box
-  // goes (Restack).
-  bool raiseWhenUncovered_ = false;
   // The toolkit's owner of a box shown late, given back as the user is back.
   QPointer<QWindow> lateOwner_;
   // Shown while another program had the keyboard, until the user is back.
@@ -811,11 +797,6 @@ QList<BoxShowing*> BoxShowing::BoxesOver() const {
     if (BoxShowing* showing = ShowingOf(w)) over << showing;
   }
   return over;
-}
-
-bool BoxShowing::UnderABox() const {
-  const QList<BoxShowing*> over = BoxesOver();
-  return std::any_of(over.begin(), over.end(), [](const BoxShowing* b) { return b->shownOver_; });
 }
 
 bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
@@ -891,10 +872,8 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
 
 // The window manager raises the main window it brings back with every
 // window of the program above the one it belongs to, but in an order of its
-// own among windows that belong to different ones: mutter, as it raises the
-// main window, stacks Field Definition (the main window's) over the box of
-// the hand controller, and the focus handed on to the box (ManageFocus)
-// raises nothing. Nor does the request the window manager's focus on the
+// own among windows that belong to different ones, and the focus handed on
+// to the box (ManageFocus) raises nothing. Nor does the request the window manager's focus on the
 // main window makes (BringBoxBack) always go out: once the program has read
 // its own going down, the toolkit still has the box minimised when it comes,
 // and it is dropped. The box is asked for at the restore's own time, which no
@@ -908,27 +887,6 @@ void BoxBackWithTheProgram(unsigned long time) {
   platform::windowsystem::AskActivation(box->winId(), time);
 }
 
-void MinimisedAlone(QWidget* window) {
-  if (!window->isMinimized()) {
-    window->setProperty(kMinimisedAlone, false);
-    return;
-  }
-  // Judged once the window manager is done with what it was asked before:
-  // it brings the main window back before the windows it owns, and the
-  // program may read the hand controller's going, or its minimise of
-  // before, only then. Until then the boxes stay where they are.
-  platform::windowsystem::AfterTheWindowManager([window = QPointer<QWidget>(window)] {
-    const QWidget* main = Global::MainWindowServices().Owner();
-    if (!window || !main || main == window || !main->windowHandle() || !main->windowHandle()->handle()) return;
-    using platform::windowsystem::IconicOnTheServer;
-    const bool alone = window->isMinimized() && IconicOnTheServer(window->winId()).value_or(true) &&
-                       !IconicOnTheServer(main->winId()).value_or(main->isMinimized());
-    if (alone == window->property(kMinimisedAlone).toBool()) return;
-    window->setProperty(kMinimisedAlone, alone);
-    if (UnderBox()) StackBoxes();
-  });
-}
-
 void StackBoxes() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w)) showing->Restack();
@@ -940,9 +898,8 @@ void StackBoxes() {
 // to go down.
 bool BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised);
 // The program down, as the window manager has carried it out: the boxes it
-// left up are minimised, and those it will not minimise given the hand
-// controller (LeftUpAlone), in rounds from `round` on, each once the window
-// manager has read the one before.
+// left up are minimised, then stacked again once the window manager has read
+// that, in rounds from `round` on.
 void BoxesLeftUp(QPointer<const QWidget> main, int round);
 
 void BoxesFollowTheMainWindow(const QWidget* main, bool minimised) {
@@ -972,23 +929,11 @@ void BoxesLeftUp(QPointer<const QWidget> main, int round) {
   // Where the window manager does not say it answers in order, the boxes'
   // state read now is not its last word: they are only asked down.
   const bool answers = platform::windowsystem::WindowManagerAnswersInOrder();
-  const auto leftUp = [] {
-    bool told = false;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible() && !StandsApartFromBoxes(w))
-        told = showing->LeftUpAlone() || told;
-    }
-    return told;
-  };
   switch (round) {
     case 0:
       // Minimised at the program's request where the window manager did
       // not take them down itself (kwin, openbox).
       if (BoxesFollowTheMainWindowNow(main, true) && answers) next();
-      return;
-    case 1:
-      // Still up: the request refused (mutter).
-      if (leftUp()) next();
       return;
     default:
       StackBoxes();
@@ -1014,8 +959,8 @@ bool BoxesFollowTheMainWindowNow(const QWidget* main, bool minimised) {
     if (const std::optional<bool> iconic = IconicOnTheServer(w->winId()); iconic && *iconic == minimised) continue;
     if (minimised) {
       // A window manager need not take a transient down with the windows
-      // it belongs to (xfwm4 with a window kept above the others; a box
-      // transient for the hand controller): the box is minimised itself,
+      // it belongs to (xfwm4 with a window kept above the others): the box
+      // is minimised itself,
       // as ICCCM has a program do (WM_CHANGE_STATE), where the window
       // manager did not.
       // The state alone: showMinimized() shows the box again too, and a
@@ -1177,12 +1122,6 @@ void ManageFocus() {
     if (!focus || !focus->handle()) return;
     if (BoxShowing* showing = ShowingOf(WindowOf(focus))) showing->Focused();
     BringBoxBack(focus->winId(), platform::windowsystem::LastUserTime());
-  });
-  // The hand controller shown or hidden while the program was not the one
-  // the user works in: the boxes are stacked anew once he is back, not
-  // before (a window manager raises a window whose owner changes, xfwm4).
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(), [](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive) StackBoxes();
   });
   // A box the window manager let go of while it stood, now managed anew, is
   // told again what the window manager lost of it.
