@@ -138,7 +138,8 @@ inline QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) 
 // it is transient for itself, wherever the program asked (mutter as GNOME
 // Shell sets it, attach-modal-dialogs). `minimiseButton`: its title bars
 // carry a minimise button of their own, in a window of the frame's
-// (framed::TitleBarButtons); GNOME's carry none.
+// (framed::TitleBarButtons): openbox's and xfwm4's; GNOME's carry none, and
+// kwin, metacity and marco draw theirs into the frame window.
 struct WindowManagerCase {
   const char* name;
   bool byHand = false;

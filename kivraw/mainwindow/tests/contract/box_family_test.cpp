@@ -219,8 +219,9 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
 INSTANTIATE_TEST_SUITE_P(Every, BoxesInTheirFamilyUnderAWindowManager,
                          ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter", false, false, false},
                                            WindowManagerCase{"mutter-gnome", false, true, false},
-                                           WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11", true},
-                                           WindowManagerCase{"metacity", true}, WindowManagerCase{"marco", true}),
+                                           WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11", true, false, false},
+                                           WindowManagerCase{"metacity", true, false, false},
+                                           WindowManagerCase{"marco", true, false, false}),
                          [](const ::testing::TestParamInfo<WindowManagerCase>& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');
