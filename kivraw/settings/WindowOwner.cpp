@@ -849,10 +849,18 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = f
     if (!(withShowing && OpenedFrom(w, box))) showing->Focused();
     return;
   }
-  if (OpenedFrom(w, box)) return;
   const auto ask = [box = QPointer<QWidget>(box), time] {
     if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
   };
+  if (OpenedFrom(w, box)) {
+    // The box itself focused by the window manager as it brought the
+    // program back: a window manager that focuses the main window's modal
+    // transient as it restores the main window (marco) may leave a tool of
+    // the main window's over it, and the program's own request at an older
+    // time is refused; the box is asked for at the window manager's time.
+    if (withShowing && w == box) QTimer::singleShot(0, box, ask);
+    return;
+  }
   if (TakesClicksUnderABox(w)) {
     // The toolkit asks the window manager to activate a window that takes
     // a press while another has its focus. A window manager lets a click's
