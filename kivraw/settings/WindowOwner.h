@@ -156,14 +156,14 @@ QWidget* BoxOwner();
 //
 // The box is its owner's transient and modal to the window system, in no
 // task list of its own: every window manager keeps it above its owner and
-// minimises and restores it with the program. While a window standing apart
-// is shown, the window manager has the box transient for that window
-// instead (a box over a box stays the transient of that box, and that box
-// is raised as it goes), so that it stays above the hand controller
-// whatever the user clicks (the red stop included), and leaves the
-// desktop's other windows be; and any window of the program pressed or focused while it stands
-// makes the program ask the window manager for the box again, with the
-// keys. A box that comes while another program has the keyboard is mapped
+// minimises and restores it with the program, and a task list that
+// activates the main window's last transient finds it. It stays so while a
+// window standing apart is shown: it is placed clear of that window as it
+// is shown, on its owner where there is room; and any window of the program
+// pressed or focused while it stands (the hand controller's red stop
+// included) makes the program ask the window manager for the box again,
+// with the keys. A box over a box is that box's transient, and that box is
+// raised as it goes. A box that comes while another program has the keyboard is mapped
 // asking for no focus, and for the user's attention, and becomes modal and
 // transient once the user is back (under X, until then it is modal to no
 // one and transient for none of the program's windows, so that nothing asks

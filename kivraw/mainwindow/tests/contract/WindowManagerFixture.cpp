@@ -384,6 +384,77 @@ std::optional<QRect> FrameOnTheServer(WId id) {
 #endif
 }
 
+std::vector<QPoint> TitleBarButtons(WId id) {
+  std::vector<QPoint> buttons;
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  const std::optional<QRect> frame = FrameOnTheServer(id);
+  const std::optional<QPoint> origin = OriginOnTheServer(id);
+  if (!connection || !frame || !origin) return buttons;
+  const int bar = origin->y() - frame->top();
+  const WId top = TopLevelOf(id);
+  if (bar < 8 || top == 0) return buttons;
+  const int y = frame->top() + bar / 2;
+  WId last = 0;
+  for (int x = frame->right(); x > frame->center().x(); x -= 2) {
+    const std::optional<std::vector<WId>> lands = WindowsAt(QPoint(x, y));
+    if (!lands || lands->empty() || lands->front() != top || lands->back() == last) continue;
+    last = lands->back();
+    if (last == top) continue;
+    xcb_get_geometry_reply_t* size =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(last)), nullptr);
+    const std::optional<QPoint> at = OriginOnTheServer(last);
+    const bool button = size && at && size->width >= bar / 2 && size->width <= bar * 3 / 2 &&
+                        size->height >= bar / 2 && size->height <= bar * 3 / 2;
+    if (button) buttons.push_back(*at + QPoint(size->width / 2, size->height / 2));
+    std::free(size);
+  }
+#else
+  (void)id;
+#endif
+  return buttons;
+}
+
+WId ActivateAsATaskList(WId main) {
+#ifdef KIVRA_TEST_HAS_XCB
+  xcb_connection_t* connection = Connection();
+  if (!connection) return 0;
+  const std::vector<WId> order = Stacking();
+  const xcb_atom_t utility = Atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+  const auto lastTransientFor = [&](WId owner) -> WId {
+    WId found = 0;
+    for (WId w : order) {
+      const std::vector<quint32> of = Property(w, "WM_TRANSIENT_FOR");
+      if (of.empty() || of.front() != owner) continue;
+      const std::vector<quint32> type = Property(w, "_NET_WM_WINDOW_TYPE");
+      if (!type.empty() && type.front() == utility) continue;
+      found = w;
+    }
+    return found;
+  };
+  WId target = main;
+  std::set<WId> seen{main};
+  for (WId next = lastTransientFor(main); next != 0 && seen.insert(next).second; next = lastTransientFor(next))
+    target = next;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_client_message_event_t event;
+  std::memset(&event, 0, sizeof event);
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(target);
+  event.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+  // Source 2: a pager or task list; no time; no window of its own active.
+  event.data.data32[0] = 2;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+  return target;
+#else
+  (void)main;
+  return 0;
+#endif
+}
+
 bool HiddenByTheWindowManager(WId id) { return NetStates(id).contains("_NET_WM_STATE_HIDDEN"); }
 
 bool ManagedAndShown(WId id) {

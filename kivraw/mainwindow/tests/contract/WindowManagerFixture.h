@@ -198,6 +198,25 @@ std::optional<QRect> FrameOnTheServer(WId id);
 // std::nullopt without an X server.
 std::optional<QPoint> OriginOnTheServer(WId id);
 
+// The middles of the buttons of the title bar the window manager draws
+// around `id`, from its right end leftwards, global, as the X server has the
+// frame now: the windows of the frame, about as wide and as high as the
+// title bar, that a press half-way down the title bar lands in, on its
+// right half. Empty where the window manager draws its buttons into the
+// frame window itself (mutter), or without an X server. A title bar that
+// ends in minimise, maximise and close (openbox's and xfwm4's defaults) has
+// its minimise button third.
+std::vector<QPoint> TitleBarButtons(WId id);
+
+// What a task list built on libwnck (the panels of GNOME Flashback, MATE
+// and Xfce) does as the user clicks the button of the program whose main
+// window is `main`, to bring it forward or back: it activates the last
+// window in the window manager's stacking that is transient for `main` (a
+// utility window left out), else `main`, and then, down the chain, the last
+// one transient for that one (_NET_ACTIVE_WINDOW from a pager or task list,
+// source 2, with no time). The window it asked for; 0 without an X server.
+WId ActivateAsATaskList(WId main);
+
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id);
 

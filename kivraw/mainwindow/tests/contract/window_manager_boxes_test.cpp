@@ -57,8 +57,10 @@ using namespace contracttest;
 // tool (the box then belongs to that window), the hand controller at its
 // own place, over the middle of the screen, or over the tool and its box.
 // Whatever the user clicks under it (the red stop, which still takes the
-// click, or the chart) the box stays above the hand controller and every
-// other window of the program, its OK within reach; the hand controller's
+// click, or the chart) the box comes back above the hand controller and
+// every other window of the program and stays there, and, unless the user
+// put the hand controller over it, nothing covers it meanwhile (it came
+// clear of the hand controller), its OK within reach; the hand controller's
 // close (Alt+F4, the window manager's) leaves it shown, its red stop the
 // only one left; the box answered, at once or after the clicks, the window
 // the user was in has the focus. A click on the hand controller leaves the
@@ -235,18 +237,18 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       (void)framed::WaitUntil([&] { return (tool = OpenedWindow(before)) != nullptr; }, framed::kManageMs);
       return tool;
     };
-    // A place for the hand controller's frame where its red stop is clear of
-    // every window of the program that may stand above it and its body
-    // covers `target`, on the screen.
-    const auto placeOver = [&](QPoint target) -> std::optional<QPoint> {
+    // A place for the hand controller's frame, on the screen, where its part
+    // `part` (a rectangle of its frame, from its top left corner) is clear
+    // of every window of the program that may stand above it, and its body
+    // (the frame less 8 px on each side) overlaps `target` (where there is
+    // one).
+    const auto placeWithClear = [&](QRect part, std::optional<QRect> target) -> std::optional<QPoint> {
       const QRect frame = thc->frameGeometry();
-      const QRect stop(thc->cmdEmergencyStop->mapToGlobal(QPoint(0, 0)) - frame.topLeft(),
-                       thc->cmdEmergencyStop->size());
       for (int y = within.top(); y + frame.height() <= within.bottom(); y += 8) {
         for (int x = within.left(); x + frame.width() <= within.right(); x += 8) {
           const QRect there(QPoint(x, y), frame.size());
-          if (!there.adjusted(8, 8, -8, -8).contains(target)) continue;
-          const QRect stopThere = stop.translated(x, y).adjusted(-4, -4, 4, 4);
+          if (target && !there.adjusted(8, 8, -8, -8).intersects(*target)) continue;
+          const QRect stopThere = part.translated(x, y).adjusted(-4, -4, 4, 4);
           bool clear = true;
           for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w != thc && w != main_.get() && w->isVisible() && w->windowType() != Qt::ToolTip &&
@@ -257,6 +259,12 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         }
       }
       return std::nullopt;
+    };
+    // A place where its red stop is clear and its body overlaps `target`.
+    const auto placeOver = [&](QRect target) {
+      const QRect stop(thc->cmdEmergencyStop->mapToGlobal(QPoint(0, 0)) - thc->frameGeometry().topLeft(),
+                       thc->cmdEmergencyStop->size());
+      return placeWithClear(stop, target);
     };
     // There once the window manager has carried the move out and kept it:
     // the toolkit takes a move as done at once, and a loaded window manager
@@ -346,6 +354,36 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       const auto aboveTheBox = [&](QWidget* box) {
         return framed::AtOrAbove(box->winId(), OpenWindows() << main_.get());
       };
+      // The windows of the program stacked above the box that cover part of
+      // it, as the X server places them.
+      const auto coveringTheBox = [&](QWidget* box) {
+        const std::vector<WId> order = framed::Stacking();
+        const auto at = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+        const QRect seen = framed::FrameOnTheServer(box->winId()).value_or(box->frameGeometry());
+        QStringList covering;
+        const QList<QPointer<QWidget>> windows = OpenWindows() << main_.get();
+        for (const QPointer<QWidget>& w : windows) {
+          if (!w || w == box || !w->isVisible() || at(w->winId()) <= at(box->winId())) continue;
+          if (framed::FrameOnTheServer(w->winId()).value_or(w->frameGeometry()).intersects(seen))
+            covering << w->windowTitle();
+        }
+        return covering;
+      };
+      // After a click on the red stop or the chart: the window clicked may
+      // come over the box (the hand controller is no owner of it), but
+      // covers none of it, the box having come clear of it, unless the
+      // user put the hand controller over the box; the program then has
+      // the box back on top of every window of the program, and it stays
+      // there. What stood in the way, else nothing.
+      const auto keptInSight = [&](QWidget* box) {
+        QStringList covering;
+        if (r.place != Place::OverTheBox)
+          (void)framed::WaitUntil([&] { return !(covering = coveringTheBox(box)).isEmpty(); }, 1500);
+        if (!covering.isEmpty()) return QStringList{QStringLiteral("covering it: ") + covering.join(QStringLiteral(", "))};
+        const auto onTop = [&] { return aboveTheBox(box).isEmpty(); };
+        if (framed::WaitUntil(onTop, framed::kAnswerMs) && framed::Kept(onTop)) return QStringList();
+        return aboveTheBox(box);
+      };
       const auto check = [&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr) << modal->windowTitle().toStdString();
@@ -357,7 +395,11 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         // manager and to the program.
         cameUp = framed::WaitUntil([&] { return hasTheFocus(box); }, framed::kAnswerMs);
         if (r.place == Place::OverTheBox) {
-          const std::optional<QPoint> over = placeOver(centreOf(ok));
+          // The box comes clear of the hand controller, on its owner: where
+          // no place over its OK leaves the red stop clear of the owner (the
+          // planner), over a part of the box.
+          std::optional<QPoint> over = placeOver(QRect(centreOf(ok), QSize(1, 1)));
+          if (!over) over = placeOver(box->frameGeometry());
           placed = over && moveTheHandController(*over);
         }
         if (closing) {
@@ -365,6 +407,18 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           // rightmost one, where the window manager draws it: the window
           // manager asks the window to close.
           const int closesBefore = seen.closes;
+          // The box's owner, which the window manager may raise with the box
+          // (openbox raises the window a modal transient belongs to), may
+          // cover the button: the user moves the hand controller to where he
+          // sees it first.
+          const QRect seenFrame = framed::FrameOnTheServer(thc->winId()).value_or(thc->frameGeometry());
+          const int seenBar = std::max(thc->geometry().top() - seenFrame.top(), 8);
+          if (const std::optional<std::vector<WId>> lands = framed::WindowsAt(CloseButtonOf(thc));
+              lands && (lands->empty() || lands->front() != framed::TopLevelOf(thc->winId()))) {
+            const std::optional<QPoint> clear =
+                placeWithClear(QRect(seenFrame.width() - 4 * seenBar, 0, 4 * seenBar, seenBar), std::nullopt);
+            placed = clear && moveTheHandController(*clear);
+          }
           const QRect frame = framed::FrameOnTheServer(thc->winId()).value_or(thc->frameGeometry());
           const int bar = std::max(thc->geometry().top() - frame.top(), 0);
           const QPoint at = CloseButtonOf(thc);
@@ -436,7 +490,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           SingleClick(centreOf(thc->cmdEmergencyStop));
           (void)framed::WaitUntil([&] { return seen.stopPresses > pressesBefore; }, framed::kAnswerMs);
           stopPressesUnder = seen.stopPresses - pressesBefore;
-          (void)framed::WaitUntil([&] { return !(aboveAfterStop = aboveTheBox(box)).isEmpty(); }, 1500);
+          aboveAfterStop = keptInSight(box);
           if (r.under == Under::ClickTheRedStop) {
             // The window manager gives the box the focus back; the keys
             // typed then are the box's.
@@ -444,7 +498,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           } else if (const std::optional<QPoint> chart = FreeChartPoint()) {
             // The chart clicked.
             SingleClick(*chart);
-            (void)framed::WaitUntil([&] { return !(aboveAfterChart = aboveTheBox(box)).isEmpty(); }, 1500);
+            aboveAfterChart = keptInSight(box);
           } else {
             aboveAfterChart << QStringLiteral("(no free point of the chart)");
           }
