@@ -35,19 +35,22 @@ setsid "$root/scripts/clang-tests.sh" >"$clang_log" 2>&1 &
 clang_job=$!
 
 status=0
-# Tests at three times as many as there are cores: about half of a test's
-# time, and most of a test's under a window manager, is spent waiting (on a
-# simulated mount, a local server, an X server and a window manager), and
-# no test's outcome rests on how fast a loaded machine answers. The tests
-# under a window manager take a slot of the resource "displays" each
-# (kivraw/CMakeLists.txt): at most two per core at once, so that a third of
-# CTest's slots stays with the tests that compute.
+# Tests at three times as many as there are cores, and two more: about half
+# of a test's time, and most of a test's under a window manager, is spent
+# waiting (on a simulated mount, a local server, an X server and a window
+# manager), and no test's outcome rests on how fast a loaded machine
+# answers. The tests under a window manager take a slot of the resource
+# "displays" each (kivraw/CMakeLists.txt): two per core at once, and two
+# more, so that a third of CTest's slots stays with the tests that compute.
+# The two more weigh on few cores: on two, the tests under a window manager
+# held their four slots from the start to the end of the run, its processors
+# half idle.
 cores=$(nproc)
 resources="$root/build/ctest-resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
-  "$((cores * 2))" >"$resources"
+  "$((cores * 2 + 2))" >"$resources"
 echo "== Tests built with GCC (build/)"
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$((cores * 3))" --timeout 600 \
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$((cores * 3 + 2))" --timeout 600 \
   --resource-spec-file "$resources") || status=1
 echo "== Telescope and Alpaca tests built with clang (build-clang/)"
 clang_status=0
