@@ -41,7 +41,7 @@ status=0
 # manager), and no test's outcome rests on how fast a loaded machine
 # answers. The tests under a window manager take a slot of the resource
 # "displays" each (kivraw/CMakeLists.txt): two per core at once, and two
-# more, so that a third of CTest's slots stays with the tests that compute.
+# more, so that a slot per core stays with the tests that compute.
 # The two more weigh on few cores: on two, the tests under a window manager
 # held their four slots from the start to the end of the run, its processors
 # half idle.
