@@ -68,7 +68,7 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes, const QString
   platform::WriteFailure failure;
   if (platform::WriteWholeFile(FilePath(path), std::string_view(bytes.constData(), bytes.size()), &failure))
     return true;
-  *why = shown + QStringLiteral("\r\n") + platform::WriteFailureReason(failure, FilePath(shown));
+  *why = platform::WriteFailureText(failure, FilePath(shown));
   return false;
 }
 

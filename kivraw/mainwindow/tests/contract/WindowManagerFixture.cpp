@@ -88,6 +88,23 @@ QByteArray AtomName(xcb_connection_t* connection, xcb_atom_t atom) {
   return name;
 }
 
+// An EWMH request to the window manager about `window` (`type`, with up to
+// two data words), sent to the root window, where EWMH has it sent.
+bool AskTheWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type, uint32_t first,
+                         uint32_t second = 0) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(connection, type);
+  message.data.data32[0] = first;
+  message.data.data32[1] = second;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  return xcb_flush(connection) > 0;
+}
+
 }  // namespace
 #endif
 
@@ -196,17 +213,7 @@ bool AskToClose(WId id) {
   if (!connection) return false;
   // EWMH _NET_CLOSE_WINDOW: a timestamp (0, none known) and the source, 2
   // for a pager or taskbar, which speaks for the user.
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = static_cast<xcb_window_t>(id);
-  message.type = Atom(connection, "_NET_CLOSE_WINDOW");
-  message.data.data32[0] = XCB_CURRENT_TIME;
-  message.data.data32[1] = 2;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  return xcb_flush(connection) > 0;
+  return AskTheWindowManager(connection, static_cast<xcb_window_t>(id), "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
 #else
   (void)id;
   return false;
@@ -436,18 +443,8 @@ WId ActivateAsATaskList(WId main) {
   std::set<WId> seen{main};
   for (WId next = lastTransientFor(main); next != 0 && seen.insert(next).second; next = lastTransientFor(next))
     target = next;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_client_message_event_t event;
-  std::memset(&event, 0, sizeof event);
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = static_cast<xcb_window_t>(target);
-  event.type = Atom(connection, "_NET_ACTIVE_WINDOW");
   // Source 2: a pager or task list; no time; no window of its own active.
-  event.data.data32[0] = 2;
-  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&event));
-  xcb_flush(connection);
+  AskTheWindowManager(connection, static_cast<xcb_window_t>(target), "_NET_ACTIVE_WINDOW", 2);
   return target;
 #else
   (void)main;
