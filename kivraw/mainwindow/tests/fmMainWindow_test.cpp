@@ -91,6 +91,24 @@ class MainWindowTest : public mainwindowtest::MainWindowFixture {
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
   }
+
+  // A small grey picture in the test's folder, as a file manager hands one over.
+  QString WritePicture() {
+    const QString bmp = dir_.filePath(QStringLiteral("M31.bmp"));
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    EXPECT_TRUE(picture.save(bmp, "BMP"));
+    return bmp;
+  }
+
+  // `window`'s start as the first of a run started with `arguments`.
+  static void StartWith(fmMainWindow& window, const QStringList& arguments) {
+    System::SetCommandArguments(&arguments);
+    const int16_t commandLineDone = std::exchange(MainWindow::CommandLineDone(), int16_t{0});
+    window.FormLoad();
+    System::SetCommandArguments(nullptr);
+    MainWindow::CommandLineDone() = commandLineDone;
+  }
 };
 
 constexpr double kDeg = 3.14159265359 / 180;
@@ -223,17 +241,10 @@ TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
 // other setting as the session stored it.
 TEST_F(MainWindowTest, APictureOnlyRunKeepsWhatTheSessionBesideItStored) {
   namespace reg = platform::registry;
-  const QString bmp = dir_.filePath(QStringLiteral("M31.bmp"));
-  QImage picture(32, 24, QImage::Format_RGB32);
-  picture.fill(Qt::darkGray);
-  ASSERT_TRUE(picture.save(bmp, "BMP"));
-  const QStringList arguments{bmp};
-  System::SetCommandArguments(&arguments);
-  const int16_t commandLineDone = std::exchange(MainWindow::CommandLineDone(), int16_t{0});
+  const QString bmp = WritePicture();
+  ASSERT_FALSE(HasFailure());
   fmMainWindow window;
-  window.FormLoad();
-  System::SetCommandArguments(nullptr);
-  MainWindow::CommandLineDone() = commandLineDone;
+  StartWith(window, {bmp});
   ASSERT_EQ(MainWindow::ImageOnlyStart(), -1);
   ASSERT_TRUE(Picture::PictureShown()) << sink_.texts.join('|').toStdString();
   ASSERT_FALSE(window.isVisible());
@@ -283,23 +294,16 @@ TEST_F(MainWindowTest, APictureOnlyRunOpensNoneOfTheToolsTheLastSessionLeftOpen)
       {"Field Definition", Param::Field_displayed_at_launch},
       {"Object Information, not placed by itself", Param::Info_displayed_at_launch},
   };
-  const QString bmp = dir_.filePath(QStringLiteral("M31.bmp"));
-  QImage picture(32, 24, QImage::Format_RGB32);
-  picture.fill(Qt::darkGray);
-  ASSERT_TRUE(picture.save(bmp, "BMP"));
-  const QStringList arguments{bmp};
+  const QString bmp = WritePicture();
+  ASSERT_FALSE(HasFailure());
   for (const ToolCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Param::Int(Param::Info_auto_place) = 0;
     Param::Int(c.openAtStart) = 1;
     mainwindowtest::StoreSettings();
-    System::SetCommandArguments(&arguments);
-    const int16_t commandLineDone = std::exchange(MainWindow::CommandLineDone(), int16_t{0});
     {
       fmMainWindow window;
-      window.FormLoad();
-      System::SetCommandArguments(nullptr);
-      MainWindow::CommandLineDone() = commandLineDone;
+      StartWith(window, {bmp});
       ASSERT_TRUE(Picture::PictureShown()) << sink_.texts.join('|').toStdString();
       QStringList shown;
       for (QWidget* w : QApplication::topLevelWidgets())
