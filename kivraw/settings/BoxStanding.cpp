@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -128,6 +129,18 @@ bool AnotherProgramHasTheKeyboard() {
   const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
   if (!id || *id == 0 || FocusNow() != nullptr) return false;
   return platform::windowsystem::InAClientWindow(*id).value_or(true);
+}
+
+// Whether the X server has the keyboard in a window of the program now.
+bool TheProgramHasTheKeyboard() {
+  const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
+  return id && *id != 0 && QWidget::find(*id) != nullptr;
+}
+
+// The later of two server times, on the clock's own 32 bits (it wraps
+// after 49.7 days).
+unsigned long LaterOf(unsigned long a, unsigned long b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a)) > 0 ? b : a;
 }
 
 // What a standing box keeps of its showing: the window the user was in when
@@ -562,7 +575,22 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing) {
     });
     return;
   }
-  QTimer::singleShot(0, box, ask);
+  // A window the box blocks: a tool of the box's owner focused by the window
+  // manager (a click on its title bar) has the toolkit move that focus on at
+  // once, straight at the X server, to the owner it shares with a
+  // window-modal box, stamped with the latest server time the program has
+  // read, later than the window manager's. The server refuses to move the
+  // focus at an older time: the box asked for at the window manager's time
+  // got no keys (mutter, xfwm4, metacity and marco focus it at the request's
+  // time), and they stayed in the main window. While the keys are still in
+  // the program the box is asked for at that latest time; were they another
+  // program's by then, at the user's own, which takes nothing from it.
+  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
+    if (!box || box != BoxToAnswer() || box->isMinimized()) return;
+    using platform::windowsystem::LatestServerTime;
+    platform::windowsystem::AskActivation(box->winId(),
+                                          TheProgramHasTheKeyboard() ? LaterOf(time, LatestServerTime()) : time);
+  });
 }
 
 // The window manager raises the main window it brings back with every

@@ -106,6 +106,8 @@ class Watcher : public QAbstractNativeEventFilter {
   std::function<void(unsigned long, unsigned long)> pressed;
   // The server time of the last press, key or window manager's focus read.
   xcb_timestamp_t lastUserTime = 0;
+  // The latest server time of any event read (LatestServerTime).
+  xcb_timestamp_t latestTime = 0;
   // The server time of the user's last key or mouse button press in a
   // window of the program; 0 before the first.
   xcb_timestamp_t userTime = 0;
@@ -119,6 +121,7 @@ class Watcher : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    SawTime(event);
     if (OfAnotherWindowOnARoot(event)) return true;
     switch (event->response_type & 0x7f) {
       case XCB_PROPERTY_NOTIFY: {
@@ -285,6 +288,55 @@ class Watcher : public QAbstractNativeEventFilter {
   }
 
  private:
+  // The event's server time, where it carries one, kept as the latest if it
+  // is later on the clock's own 32 bits: the events the toolkit takes its
+  // own time from.
+  void SawTime(const xcb_generic_event_t* event) {
+    xcb_timestamp_t time = 0;
+    switch (event->response_type & 0x7f) {
+      case XCB_KEY_PRESS:
+      case XCB_KEY_RELEASE:
+      case XCB_BUTTON_PRESS:
+      case XCB_BUTTON_RELEASE:
+      case XCB_MOTION_NOTIFY:
+      case XCB_ENTER_NOTIFY:
+      case XCB_LEAVE_NOTIFY:
+        // The same layout up to the time for all of these.
+        time = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+        break;
+      case XCB_PROPERTY_NOTIFY:
+        time = reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+        break;
+      case XCB_SELECTION_CLEAR:
+        time = reinterpret_cast<const xcb_selection_clear_event_t*>(event)->time;
+        break;
+      case XCB_SELECTION_REQUEST:
+        time = reinterpret_cast<const xcb_selection_request_event_t*>(event)->time;
+        break;
+      case XCB_SELECTION_NOTIFY:
+        time = reinterpret_cast<const xcb_selection_notify_event_t*>(event)->time;
+        break;
+      case XCB_CLIENT_MESSAGE: {
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->format == 32 && client->type == wmProtocols_ && wmTakeFocus_ != XCB_ATOM_NONE &&
+            client->data.data32[0] == wmTakeFocus_)
+          time = client->data.data32[1];
+        break;
+      }
+      case XCB_GE_GENERIC: {
+        // X Input 2's device events: the time after the generic header,
+        // the event type and the device.
+        constexpr std::size_t kTimeAt = 12;
+        if (inputOpcode_ != 0 && reinterpret_cast<const xcb_ge_generic_event_t*>(event)->extension == inputOpcode_)
+          std::memcpy(&time, reinterpret_cast<const char*>(event) + kTimeAt, sizeof time);
+        break;
+      }
+      default:
+        return;
+    }
+    if (time != 0 && (latestTime == 0 || static_cast<std::int32_t>(time - latestTime) > 0)) latestTime = time;
+  }
+
   // A taskbar's or a pager's request to activate a window goes to the root
   // window's substructure listeners only (the window manager among them),
   // not to its structure listeners as the toolkit's own requests do: the
@@ -499,6 +551,12 @@ unsigned long LastUserTime() {
   return watcher ? watcher->lastUserTime : 0;
 }
 
+unsigned long LatestServerTime() {
+  xcb_connection_t* connection = Connection();
+  Watcher* watcher = connection ? InstalledWatcher(connection) : nullptr;
+  return watcher ? watcher->latestTime : 0;
+}
+
 namespace {
 
 xcb_window_t RootOfScreen(xcb_connection_t* connection, xcb_window_t window) {
@@ -685,6 +743,8 @@ void KeepPressesFromBlockedWindows(std::function<bool(unsigned long)>) {}
 void WatchPresses(std::function<void(unsigned long, unsigned long)>) {}
 
 unsigned long LastUserTime() { return 0; }
+
+unsigned long LatestServerTime() { return 0; }
 
 void SetUrgency(unsigned long, bool) {}
 

@@ -80,6 +80,15 @@ void WatchPresses(std::function<void(unsigned long window, unsigned long time)> 
 // does not run on an X server.
 unsigned long LastUserTime();
 
+// The latest server time of any event the program has read: a press, a key,
+// a pointer's move, a change of a property of one of its windows or of the
+// root window, the window manager's focus (ms, wraps at 2^32); 0 before any,
+// and where the program does not run on an X server. The toolkit stamps
+// what it asks of the server itself with it: the focus it moves at once
+// from a window a modal window blocks to the window it relays to, which the
+// server then refuses to move at any older time.
+unsigned long LatestServerTime();
+
 // Asks the window manager to activate the X window `window` of the program
 // (EWMH _NET_ACTIVE_WINDOW, from an application, at the server time `time` of
 // the user's act it answers): it raises and focuses it, unless its focus

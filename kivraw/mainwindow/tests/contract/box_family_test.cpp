@@ -58,8 +58,8 @@ class BoxesInTheirFamilyUnderAWindowManager : public BoxesUnderAWindowManager {
 // - the main window's minimise button on its title bar, clicked (no request
 //   of a task list's): the program goes down, the boxes with it, and a task
 //   list brings it back;
-// - another tool's title bar clicked (Find Object's, for Field Definition's
-//   box);
+// - another tool's title bar clicked: Field Definition's, where he was before
+//   the F9 box, and Find Object's, for Field Definition's box;
 // - a task list's button clicked, as libwnck does it (the last transient of
 //   the main window's in the stacking activated, down the chain), while the
 //   box stands, or after the program was minimised;
@@ -85,6 +85,7 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
   const Row kRows[] = {
       {"the F9 box: the main window's minimise button", Box::Atlas, Move::MinimiseButton},
       {"Field Definition's range box: the main window's minimise button", Box::FieldRange, Move::MinimiseButton},
+      {"the F9 box: Field Definition's title bar", Box::Atlas, Move::AnotherTool},
       {"Field Definition's range box: Find Object's title bar", Box::FieldRange, Move::AnotherTool},
       {"the F9 box: the task list", Box::Atlas, Move::TaskList},
       {"Field Definition's range box: the task list", Box::FieldRange, Move::TaskList},
@@ -166,7 +167,7 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
               break;
             }
             case Move::AnotherTool:
-              Click(TitleBar(find));
+              Click(TitleBar(r.box == Box::Atlas ? field : find));
               break;
             case Move::TaskList:
               asked = framed::ActivateAsATaskList(main_->winId());
