@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "mainwindow/fmMainWindow.h"
+#include "platform/windowsystem/WindowManagerFocus.h"
 #include "settings/CatalogChecks.h"
 #include "settings/System.h"
 #include "telescope/fmThc.h"
 
 #include "BoxesFixture.h"
+#include "WindowManagerAnew.h"
 
 namespace {
 
@@ -64,7 +66,11 @@ class BoxesInTheirFamilyUnderAWindowManager : public BoxesUnderAWindowManager {
 //   the main window's in the stacking activated, down the chain), while the
 //   box stands, or after the program was minimised;
 // - nothing, the hand controller over the right half of Field Definition as
-//   the box comes: the box comes on its owner, clear of the hand controller.
+//   the box comes: the box comes on its owner, clear of the hand controller;
+// - the window manager started anew as the desktop restarts it (last: the
+//   rows after it would run under the new one), then the program minimised
+//   and brought back by a request to activate the main window: the new
+//   window manager stacks the windows it finds by what they say.
 // Each time the box is back on top of every window of the program with the
 // keys, and Return answers it; the focus then goes back to the window the
 // user was in.
@@ -72,7 +78,7 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
   enum class Box { Atlas, FieldRange };
-  enum class Move { MinimiseButton, AnotherTool, TaskList, TaskListAfterAMinimise, Nothing };
+  enum class Move { MinimiseButton, AnotherTool, TaskList, TaskListAfterAMinimise, Nothing, WindowManagerAnew };
   struct Row {
     const char* name;
     Box box;
@@ -93,11 +99,21 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
       {"Field Definition's range box: the task list after a minimise", Box::FieldRange, Move::TaskListAfterAMinimise},
       {"Field Definition's range box, the hand controller over its right half: where it comes", Box::FieldRange,
        Move::Nothing, true},
+      {"Field Definition's range box: the window manager started anew, a minimise and a restore", Box::FieldRange,
+       Move::WindowManagerAnew},
   };
   const QPoint ownPlace = thc_->frameGeometry().topLeft();
   QPointer<QWidget> field, find;
+  // The window manager that replaces the first one, up to the end.
+  framed::WindowManagerAnew anew;
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
+    if (r.move == Move::WindowManagerAnew && !GetParam().byHand) {
+      // Under mutter and metacity on a loaded machine the new window manager
+      // at times carried out no minimise at all, the request asked twice.
+      boxstack::Step(QStringLiteral("%1: by hand only").arg(QLatin1String(r.name)));
+      continue;
+    }
     if (r.move == Move::MinimiseButton && !GetParam().minimiseButton) {
       boxstack::Step(QStringLiteral("%1: no minimise button on the title bar").arg(QLatin1String(r.name)));
       continue;
@@ -180,6 +196,45 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
               break;
             case Move::Nothing:
               break;
+            case Move::WindowManagerAnew: {
+              QString failure;
+              if (!anew.Start(boxstack::kStartMs, &failure)) {
+                clicked = QStringLiteral("the window manager was not started anew: ") + failure;
+                return;
+              }
+              // Framed anew: the window manager that ended handed them back to
+              // the root window.
+              const auto allManaged = [&] {
+                const std::vector<QPointer<QWidget>> shown = ShownWindows();
+                return std::all_of(shown.begin(), shown.end(), [](const QPointer<QWidget>& w) {
+                  return !w || (framed::TopLevelOf(w->winId()) != w->winId() && boxstack::ManagedAndShown(w->winId()));
+                });
+              };
+              if (!boxstack::WaitUntil(allManaged, boxstack::kManageMs)) {
+                clicked = QStringLiteral("the new window manager did not manage every window of the program");
+                return;
+              }
+              // And done with its start: it answers what it is asked after
+              // the windows it found.
+              bool answering = false;
+              platform::windowsystem::AfterTheWindowManager([&answering] { answering = true; });
+              if (!boxstack::WaitUntil([&] { return answering; }, boxstack::kAnswerMs)) {
+                clicked = QStringLiteral("the new window manager did not answer");
+                return;
+              }
+              // A new window manager busy with its start may let the first
+              // request go (all four did on a loaded machine, the program's
+              // windows left up): the user asks again.
+              down = false;
+              for (int attempt = 0; attempt < 2 && !down; ++attempt) {
+                boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+                down = boxstack::WaitUntil(programDown, attempt == 0 ? boxstack::kAnswerMs / 3 : boxstack::kAnswerMs) &&
+                       boxstack::Kept(programDown);
+              }
+              if (!down) where = QString::fromStdString(FocusReport());
+              boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+              break;
+            }
           }
           const auto onTop = [&] {
             return boxstack::ManagedAndShown(box->winId()) && HasTheFocus(box) &&
