@@ -17,7 +17,6 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -135,12 +134,6 @@ bool AnotherProgramHasTheKeyboard() {
 bool TheProgramHasTheKeyboard() {
   const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
   return id && *id != 0 && QWidget::find(*id) != nullptr;
-}
-
-// The later of two server times, on the clock's own 32 bits (it wraps
-// after 49.7 days).
-unsigned long LaterOf(unsigned long a, unsigned long b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a)) > 0 ? b : a;
 }
 
 // What a standing box keeps of its showing: the window the user was in when
@@ -588,8 +581,9 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing) {
   QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
     if (!box || box != BoxToAnswer() || box->isMinimized()) return;
     using platform::windowsystem::LatestServerTime;
-    platform::windowsystem::AskActivation(box->winId(),
-                                          TheProgramHasTheKeyboard() ? LaterOf(time, LatestServerTime()) : time);
+    using platform::windowsystem::LaterServerTime;
+    platform::windowsystem::AskActivation(
+        box->winId(), TheProgramHasTheKeyboard() ? LaterServerTime(time, LatestServerTime()) : time);
   });
 }
 

@@ -40,4 +40,23 @@ TEST(WindowManagerFocus, AFocusCameWithTheShowingWhenItsTimeIsNoLaterThanTheShow
   }
 }
 
+// The later of two times, across the clock's wrap, and either way round.
+TEST(WindowManagerFocus, TheLaterServerTimeIsTheLaterAcrossTheWrap) {
+  struct Case {
+    const char* name;
+    unsigned long a, b, later;
+  };
+  const Case kCases[] = {
+      {"a press, then a property change 2 ms on", 643079, 643081, 643081},
+      {"the same, given the other way round", 643081, 643079, 643081},
+      {"the same time twice", 1000, 1000, 1000},
+      {"just before the wrap, then just after it", 0xFFFFFFF0UL, 5, 5},
+      {"just after the wrap, then just before it", 5, 0xFFFFFFF0UL, 5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::windowsystem::LaterServerTime(c.a, c.b), c.later);
+  }
+}
+
 }  // namespace

@@ -30,6 +30,10 @@ bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shown
   return later <= 0;
 }
 
+unsigned long LaterServerTime(unsigned long a, unsigned long b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a)) > 0 ? b : a;
+}
+
 #ifdef KIVRA_HAS_XCB
 
 namespace {
@@ -308,13 +312,10 @@ class Watcher : public QAbstractNativeEventFilter {
         time = reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
         break;
       case XCB_SELECTION_CLEAR:
-        time = reinterpret_cast<const xcb_selection_clear_event_t*>(event)->time;
-        break;
       case XCB_SELECTION_REQUEST:
-        time = reinterpret_cast<const xcb_selection_request_event_t*>(event)->time;
-        break;
       case XCB_SELECTION_NOTIFY:
-        time = reinterpret_cast<const xcb_selection_notify_event_t*>(event)->time;
+        // The time right after the sequence number for all three.
+        time = reinterpret_cast<const xcb_selection_clear_event_t*>(event)->time;
         break;
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
@@ -334,7 +335,7 @@ class Watcher : public QAbstractNativeEventFilter {
       default:
         return;
     }
-    if (time != 0 && (latestTime == 0 || static_cast<std::int32_t>(time - latestTime) > 0)) latestTime = time;
+    if (time != 0) latestTime = latestTime == 0 ? time : LaterServerTime(latestTime, time);
   }
 
   // A taskbar's or a pager's request to activate a window goes to the root
@@ -717,11 +718,9 @@ std::optional<bool> PassFocusAtUserTime(unsigned long to) {
   if (!connection) return std::nullopt;
   const Watcher* watcher = InstalledWatcher(connection);
   if (!watcher || (watcher->userTime == 0 && watcher->focusTime == 0)) return false;
-  // The later of the two on the clock's own 32 bits: a window closed by the
-  // program, not by a press of the user's, had its focus from the window
-  // manager after his last press.
-  const bool focusLater = static_cast<std::int32_t>(watcher->focusTime - watcher->userTime) > 0;
-  const xcb_timestamp_t time = focusLater ? watcher->focusTime : watcher->userTime;
+  // The later of the two: a window closed by the program, not by a press of
+  // the user's, had its focus from the window manager after his last press.
+  const auto time = static_cast<xcb_timestamp_t>(LaterServerTime(watcher->userTime, watcher->focusTime));
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(to), time);
   xcb_flush(connection);
   return true;

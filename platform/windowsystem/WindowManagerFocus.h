@@ -39,6 +39,10 @@ struct WindowManagerFocus {
 // window whose showing the program has not read, never did.
 bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shownAt);
 
+// The later of two server times (ms), on the clock's own 32 bits: a time
+// just past the wrap (after 49.7 days) is later than one just before it.
+unsigned long LaterServerTime(unsigned long a, unsigned long b);
+
 // Calls `told` for every focus the window manager gives a window of the
 // program, as the program reads it, before the toolkit tells of the focus it
 // brings. Replaces an earlier one; an empty function stops the reports.
