@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/windowsystem/InputFocus.h"
 #include "platform/windowsystem/WindowManagerFocus.h"
@@ -128,6 +129,20 @@ bool AnotherProgramHasTheKeyboard() {
   const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
   if (!id || *id == 0 || FocusNow() != nullptr) return false;
   return platform::windowsystem::InAClientWindow(*id).value_or(true);
+}
+
+// Whether the window manager has the program down (the main window
+// minimised): the toolkit reads a minimise only with the events that follow
+// it, and a request for a box made on an event read before those (the focus
+// the window manager gave the box as it mapped it, read by a program busy
+// meanwhile) would bring the whole program back as the user takes it down
+// (openbox). A box itself may be down while the main window is up: a
+// window manager that leaves the boxes to the program (kwin) brings it back
+// at the program's request.
+bool ProgramDownOnTheServer() {
+  const QWidget* main = Global::MainWindowServices().Owner();
+  return main && main->windowHandle() && main->windowHandle()->handle() &&
+         platform::windowsystem::IconicOnTheServer(main->winId()).value_or(false);
 }
 
 // Whether the X server has the keyboard in a window of the program now.
@@ -453,8 +468,60 @@ class BoxShowing : public QObject {
   void BackFromMinimise() {
     if (box_->isMinimized() || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
     StackBoxes();
-    if (box_ == BoxToAnswer())
-      platform::windowsystem::AskActivation(box_->winId(), platform::windowsystem::LastUserTime());
+    if (box_ != BoxToAnswer() || ProgramDownOnTheServer()) return;
+    platform::windowsystem::AskActivation(box_->winId(), platform::windowsystem::LastUserTime());
+    RaiseWhereLeftUnder();
+  }
+
+ public:
+  // The window manager focused the box, or brought it back: once it has
+  // carried out what it was asked before, the box is raised with its owners
+  // if another window of the program stands over it. kwin focuses the
+  // main window's modal transient as it activates the main window, or brings
+  // the program back, without raising it: the hand controller or a tool of
+  // the main window's stayed over the box with the keys; started while the
+  // windows were up (as KDE restarts it), it brought the program back with
+  // Find Object over Field Definition's box.
+  void RaiseWhereLeftUnder() {
+    platform::windowsystem::AfterTheWindowManager([self = QPointer<BoxShowing>(this)] {
+      if (self && self->box_ == BoxToAnswer() && !self->box_->isMinimized() && !ProgramDownOnTheServer() &&
+          self->UnderAnotherWindow())
+        self->RaiseWithItsOwners();
+    });
+  }
+
+ private:
+  // Whether the window manager stacks a shown window of the program other
+  // than a box over this box.
+  bool UnderAnotherWindow() const {
+    const std::optional<std::vector<unsigned long>> order = platform::windowsystem::StackingOnTheServer();
+    if (!order || !watched_) return false;
+    const auto at = std::find(order->begin(), order->end(), watched_->winId());
+    if (at == order->end()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == box_ || !w->isVisible() || IsStandingBox(w) || !w->windowHandle() || !w->windowHandle()->handle())
+        continue;
+      if (std::find(at + 1, order->end(), w->winId()) != order->end()) return true;
+    }
+    return false;
+  }
+
+  // The box raised with the windows it belongs to short of the main window,
+  // the farthest from it first: the owners go up with it, so that the box
+  // stays where a task list built on libwnck looks for it (the last of the
+  // main window's transients in the stacking, then that one's last, down
+  // the chain). Raised alone, Field Definition's box was left on a Field
+  // Definition under the hand controller, and a task list brought the hand
+  // controller back alone (kwin).
+  void RaiseWithItsOwners() {
+    if (!mapped_ || late_ || !watched_) return;
+    const QWidget* main = Global::MainWindowServices().Owner();
+    std::vector<unsigned long> chain{watched_->winId()};
+    for (const QWidget* owner = box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+         owner && owner != main && owner->isVisible() && owner->windowHandle() && owner->windowHandle()->handle();
+         owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr)
+      chain.push_back(owner->winId());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) platform::windowsystem::AskRaise(*it);
   }
 
   QWidget* box_;
@@ -543,9 +610,13 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing) {
     return;
   }
   const auto ask = [box = QPointer<QWidget>(box), time] {
-    if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
+    if (box && box == BoxToAnswer() && !box->isMinimized() && !ProgramDownOnTheServer())
+      platform::windowsystem::AskActivation(box->winId(), time);
   };
   if (OpenedFrom(w, box)) {
+    if (w == box) {
+      if (BoxShowing* showing = ShowingOf(box)) showing->RaiseWhereLeftUnder();
+    }
     // The box itself focused by the window manager as it brought the
     // program back: a window manager that focuses the main window's modal
     // transient as it restores the main window (marco) may leave a tool of
@@ -579,7 +650,7 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing) {
   // the program the box is asked for at that latest time; were they another
   // program's by then, at the user's own, which takes nothing from it.
   QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
-    if (!box || box != BoxToAnswer() || box->isMinimized()) return;
+    if (!box || box != BoxToAnswer() || box->isMinimized() || ProgramDownOnTheServer()) return;
     using platform::windowsystem::LatestServerTime;
     using platform::windowsystem::LaterServerTime;
     platform::windowsystem::AskActivation(
@@ -599,7 +670,7 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing) {
 // the user was away is made modal by his return instead (BringBoxBack).
 void BoxBackWithTheProgram(unsigned long time) {
   QWidget* box = BoxToAnswer();
-  if (!box || box->isHidden()) return;
+  if (!box || box->isHidden() || ProgramDownOnTheServer()) return;
   if (const BoxShowing* showing = ShowingOf(box); showing && showing->Late()) return;
   platform::windowsystem::AskActivation(box->winId(), time);
 }

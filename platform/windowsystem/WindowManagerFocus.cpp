@@ -698,6 +698,24 @@ bool AskRaise(unsigned long window) {
   return true;
 }
 
+std::optional<std::vector<unsigned long>> StackingOnTheServer() {
+  xcb_connection_t* connection = Connection();
+  const xcb_screen_t* screen = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+  if (!screen) return std::nullopt;
+  const xcb_atom_t stacking = Atom(connection, "_NET_CLIENT_LIST_STACKING");
+  if (stacking == XCB_ATOM_NONE) return std::nullopt;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, screen->root, stacking, XCB_ATOM_WINDOW, 0, 65536), nullptr);
+  std::optional<std::vector<unsigned long>> order;
+  if (reply && reply->format == 32 && reply->type == XCB_ATOM_WINDOW) {
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_window_t));
+    order.emplace(windows, windows + count);
+  }
+  std::free(reply);
+  return order;
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -756,6 +774,8 @@ bool SetTransientFor(unsigned long, unsigned long) { return false; }
 std::optional<bool> IconicOnTheServer(unsigned long) { return std::nullopt; }
 
 bool AskRaise(unsigned long) { return false; }
+
+std::optional<std::vector<unsigned long>> StackingOnTheServer() { return std::nullopt; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform::windowsystem {
 
@@ -162,6 +163,11 @@ bool SetTransientFor(unsigned long window, unsigned long owner);
 // its siblings (ICCCM: a configure request for the stacking mode Above).
 // Whether the server was reached.
 bool AskRaise(unsigned long window);
+
+// The X windows the window manager manages, from the bottom of its stacking
+// to the top (EWMH _NET_CLIENT_LIST_STACKING), as it last told them;
+// nullopt where it tells none, or the program does not run on an X server.
+std::optional<std::vector<unsigned long>> StackingOnTheServer();
 
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its
