@@ -3,7 +3,9 @@
 // X11 protocol: TIMESTAMP wraps around after about 49.7 days).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "platform/windowsystem/WindowManagerFocus.h"
 
@@ -60,3 +62,28 @@ TEST(WindowManagerFocus, TheLaterServerTimeIsTheLaterAcrossTheWrap) {
 }
 
 }  // namespace
+
+// The window manager's answer to one of the waits on it answers that wait
+// and those asked before it, never one asked after it: the program may have
+// asked it something between the two (a click let through, then the box
+// asked for again), which it has not handled yet.
+TEST(WindowManagerFocus, AnAnswerAnswersItsOwnWaitAndThoseBeforeIt) {
+  struct Case {
+    const char* name;
+    std::vector<unsigned long> waiting;
+    unsigned long answerFor;
+    std::size_t answered;
+  };
+  const Case kCases[] = {
+      {"the first of three waits answered", {0x400011, 0x400012, 0x400013}, 0x400011, 1},
+      {"the second, the first's answer lost", {0x400011, 0x400012, 0x400013}, 0x400012, 2},
+      {"the last answers every one", {0x400011, 0x400012, 0x400013}, 0x400013, 3},
+      {"a single wait", {0x400011}, 0x400011, 1},
+      {"an answer for a wait answered already", {0x400012, 0x400013}, 0x400011, 0},
+      {"nothing waiting", {}, 0x400011, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::windowsystem::AnsweredBy(c.waiting, c.answerFor), c.answered);
+  }
+}

@@ -30,6 +30,11 @@ bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shown
   return later <= 0;
 }
 
+std::size_t AnsweredBy(const std::vector<unsigned long>& waiting, unsigned long probe) {
+  const auto at = std::find(waiting.begin(), waiting.end(), probe);
+  return at == waiting.end() ? 0 : static_cast<std::size_t>(at - waiting.begin()) + 1;
+}
+
 unsigned long LaterServerTime(unsigned long a, unsigned long b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a)) > 0 ? b : a;
 }
@@ -82,21 +87,24 @@ class Watcher : public QAbstractNativeEventFilter {
 
   // Calls `then` once the window manager has answered a request made now
   // (AfterTheWindowManager); false, calling nothing, where it does not
-  // say it answers it.
+  // say it answers it. Each request asks for the frame extents of a probe
+  // window of its own, so that an answer tells which request it answers:
+  // with one probe for all, the answer to a request made before a click
+  // answered a wait asked for after it, before the window manager had
+  // handled the click (openbox focused the hand controller clicked after
+  // the program had asked for the box).
   bool AfterTheWindowManager(xcb_connection_t* connection, std::function<void()> then) {
     if (!AnswersInOrder(connection)) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    if (probe_ == XCB_WINDOW_NONE) {
-      probe_ = xcb_generate_id(connection);
-      const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-      xcb_create_window(connection, 0, probe_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                        XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    }
-    afterWindowManager_.push_back(std::move(then));
+    const xcb_window_t probe = xcb_generate_id(connection);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(connection, 0, probe, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    probes_.push_back({probe, std::move(then)});
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = probe_;
+    message.window = probe;
     message.type = requestFrameExtents_;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
@@ -130,14 +138,21 @@ class Watcher : public QAbstractNativeEventFilter {
     switch (event->response_type & 0x7f) {
       case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (property->window == probe_ && probe_ != XCB_WINDOW_NONE) {
-          // The window manager's answer: it has carried out everything
-          // asked before the request, and every request waiting on it is
-          // answered. Run from the event loop, not from inside the
-          // toolkit's reading of its events.
+        std::vector<unsigned long> waiting;
+        for (const Probe& p : probes_) waiting.push_back(p.window);
+        if (std::find(waiting.begin(), waiting.end(), property->window) != waiting.end()) {
+          // The window manager's answer to this probe's request. Run from
+          // the event loop, not from inside the toolkit's reading of its
+          // events.
           if (property->atom == frameExtents_) {
-            for (std::function<void()>& then : std::exchange(afterWindowManager_, {}))
-              QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+            const auto answered = probes_.begin() + static_cast<std::ptrdiff_t>(AnsweredBy(waiting, property->window));
+            xcb_connection_t* connection = Connection();
+            for (auto p = probes_.begin(); p != answered; ++p) {
+              if (connection) xcb_destroy_window(connection, p->window);
+              QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(p->then), Qt::QueuedConnection);
+            }
+            probes_.erase(probes_.begin(), answered);
+            if (connection) xcb_flush(connection);
           }
           // A window of this layer's own, unknown to the toolkit.
           return true;
@@ -471,10 +486,13 @@ class Watcher : public QAbstractNativeEventFilter {
   const xcb_atom_t frameExtents_;
   const std::uint8_t inputOpcode_;
   // A window never mapped, whose frame extents the program asks the window
-  // manager for (AfterTheWindowManager); made at the first request.
-  xcb_window_t probe_ = XCB_WINDOW_NONE;
-  // What waits for the window manager's answer, in the order asked.
-  std::vector<std::function<void()>> afterWindowManager_;
+  // manager for (AfterTheWindowManager), and what waits for the answer; in
+  // the order asked.
+  struct Probe {
+    xcb_window_t window;
+    std::function<void()> then;
+  };
+  std::vector<Probe> probes_;
   QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
   // The windows a taskbar or a pager asked to activate since the window
   // manager last showed them, until its next focus on them.

@@ -18,6 +18,7 @@
 // Nothing of it exists where the program does not run on an X server.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -43,6 +44,14 @@ bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shown
 // The later of two server times (ms), on the clock's own 32 bits: a time
 // just past the wrap (after 49.7 days) is later than one just before it.
 unsigned long LaterServerTime(unsigned long a, unsigned long b);
+
+// How many of the requests waiting on the window manager's answer
+// (AfterTheWindowManager), `waiting` (each one's probe window, in the order
+// asked), its answer for the probe `probe` answers: that one and every one
+// before it, since it answers in order; none for a probe not waiting. Not the
+// requests asked after it: the window manager may not have handled yet what
+// the program asked between.
+std::size_t AnsweredBy(const std::vector<unsigned long>& waiting, unsigned long probe);
 
 // Calls `told` for every focus the window manager gives a window of the
 // program, as the program reads it, before the toolkit tells of the focus it
