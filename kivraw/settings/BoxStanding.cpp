@@ -675,6 +675,25 @@ void BoxBackWithTheProgram(unsigned long time) {
   platform::windowsystem::AskActivation(box->winId(), time);
 }
 
+// A window of the program brought back from a minimise while a box stands
+// and the main window stays down: kwin restores only the window a task list
+// activates, and libwnck's choice, the last of the main window's transients
+// in the stacking, is the hand controller where that stands over the box's
+// owner (clicked under the box, or as kwin, started anew, stacked the
+// windows it found): the main window and the box stayed down, the hand
+// controller alone up. The program comes back whole, as every other window
+// manager brings it back, and the box with it (BoxBackWithTheProgram). A
+// window the window manager left up as it took the main window down (xfwm4)
+// was not brought back.
+void BroughtBackAlone(QWidget* window) {
+  QWidget* main = Global::MainWindowServices().Owner();
+  if (!UnderBox() || !main || window == main || IsStandingBox(window) || !IsFramedWindow(window)) return;
+  QTimer::singleShot(0, main, [main = QPointer<QWidget>(main)] {
+    if (main && UnderBox() && ProgramDownOnTheServer())
+      platform::windowsystem::AskActivation(main->winId(), platform::windowsystem::LastUserTime());
+  });
+}
+
 QWidget* ReturnToOf(const QWidget* box) {
   const BoxShowing* showing = ShowingOf(box);
   return showing ? showing->ReturnTo() : nullptr;

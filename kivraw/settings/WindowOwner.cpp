@@ -171,8 +171,9 @@ class FocusKeeper : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (type == QEvent::WindowStateChange) {
-      if (window == Global::MainWindowServices().Owner())
-        MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
+      const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+      if (window == Global::MainWindowServices().Owner()) MainStateChanged(window, old);
+      else if ((old & Qt::WindowMinimized) && !window->isMinimized()) BroughtBackAlone(window);
       return false;
     }
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))

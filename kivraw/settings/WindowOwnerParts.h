@@ -38,6 +38,9 @@ QWidget* BoxToAnswer();
 // the main window at `time` as it showed it: the box the user is to answer
 // is asked for again at that time.
 void BoxBackWithTheProgram(unsigned long time);
+// A window of the program other than the main window is back from a
+// minimise (BoxStanding.cpp).
+void BroughtBackAlone(QWidget* window);
 // Whether `window` takes clicks while a box stands: it stands apart from
 // boxes, or was opened from a window that does.
 bool TakesClicksUnderABox(const QWidget* window);

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +65,9 @@ class BoxesInTheirFamilyUnderAWindowManager : public BoxesUnderAWindowManager {
 //   the F9 box, and Find Object's, for Field Definition's box;
 // - a task list's button clicked, as libwnck does it (the last transient of
 //   the main window's in the stacking activated, down the chain), while the
-//   box stands, or after the program was minimised;
+//   box stands, or after the program was minimised, also once he clicked the
+//   hand controller, which then stands over Field Definition and is the
+//   task list's choice (kwin brings back only the window activated);
 // - nothing, the hand controller over the right half of Field Definition as
 //   the box comes: the box comes on its owner, clear of the hand controller;
 // - the window manager started anew as the desktop restarts it (last: the
@@ -78,7 +81,15 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
   enum class Box { Atlas, FieldRange };
-  enum class Move { MinimiseButton, AnotherTool, TaskList, TaskListAfterAMinimise, Nothing, WindowManagerAnew };
+  enum class Move {
+    MinimiseButton,
+    AnotherTool,
+    TaskList,
+    TaskListAfterAMinimise,
+    HandControllerThenTaskListAfterAMinimise,
+    Nothing,
+    WindowManagerAnew
+  };
   struct Row {
     const char* name;
     Box box;
@@ -97,6 +108,8 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
       {"Field Definition's range box: the task list", Box::FieldRange, Move::TaskList},
       {"the F9 box: the task list after a minimise", Box::Atlas, Move::TaskListAfterAMinimise},
       {"Field Definition's range box: the task list after a minimise", Box::FieldRange, Move::TaskListAfterAMinimise},
+      {"Field Definition's range box: the hand controller's title bar, then the task list after a minimise",
+       Box::FieldRange, Move::HandControllerThenTaskListAfterAMinimise},
       {"Field Definition's range box, the hand controller over its right half: where it comes", Box::FieldRange,
        Move::Nothing, true},
       {"Field Definition's range box: the window manager started anew, a minimise and a restore", Box::FieldRange,
@@ -169,6 +182,15 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
           const auto programDown = [&] {
             return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId());
           };
+          // Where the program is, as the window manager has it, when it did
+          // not go down.
+          const auto upReport = [&] {
+            return QStringLiteral("the main window: %1; the box: %2; the hand controller: %3; ")
+                       .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
+                            QString::fromLatin1(boxstack::States(box->winId()).simplified()),
+                            QString::fromLatin1(boxstack::States(thc_->winId()).simplified())) +
+                   QString::fromStdString(FocusReport());
+          };
           switch (r.move) {
             case Move::MinimiseButton: {
               const std::vector<QPoint> buttons = framed::TitleBarButtons(main_->winId());
@@ -178,7 +200,7 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
               }
               Click(buttons[2]);
               down = boxstack::WaitUntil(programDown, boxstack::kAnswerMs) && boxstack::Kept(programDown);
-              if (!down) where = QString::fromStdString(FocusReport());
+              if (!down) where = upReport();
               asked = framed::ActivateAsATaskList(main_->winId());
               break;
             }
@@ -188,10 +210,29 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
             case Move::TaskList:
               asked = framed::ActivateAsATaskList(main_->winId());
               break;
+            case Move::HandControllerThenTaskListAfterAMinimise:
+              // The hand controller over Field Definition from then on: the
+              // task list's choice, which kwin brings back alone.
+              Click(TitleBar(thc_));
+              {
+                // He minimises once he has seen the box come back over the
+                // hand controller: the window manager has handled the click,
+                // then what the program asked after it.
+                for (int round = 0; round < 2; ++round) {
+                  const auto caughtUp = std::make_shared<bool>(false);
+                  platform::windowsystem::AfterTheWindowManager([caughtUp] { *caughtUp = true; });
+                  (void)boxstack::WaitUntil([&] { return *caughtUp; }, boxstack::kAnswerMs);
+                }
+                const auto boxBack = [&] {
+                  return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty();
+                };
+                (void)(boxstack::WaitUntil(boxBack, boxstack::kAnswerMs) && boxstack::Kept(boxBack));
+              }
+              [[fallthrough]];
             case Move::TaskListAfterAMinimise:
               boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
               down = boxstack::WaitUntil(programDown, boxstack::kAnswerMs) && boxstack::Kept(programDown);
-              if (!down) where = QString::fromStdString(FocusReport());
+              if (!down) where = upReport();
               asked = framed::ActivateAsATaskList(main_->winId());
               break;
             case Move::Nothing:
@@ -231,7 +272,7 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
                 down = boxstack::WaitUntil(programDown, attempt == 0 ? boxstack::kAnswerMs / 3 : boxstack::kAnswerMs) &&
                        boxstack::Kept(programDown);
               }
-              if (!down) where = QString::fromStdString(FocusReport());
+              if (!down) where = upReport();
               boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
               break;
             }
