@@ -427,10 +427,14 @@ void ManageFocus() {
   // activate the window clicked, and takes its own request as that window's
   // focus. The program asks for the box right after (BringBoxBack): the
   // window manager's answers, the focus it really gives, are what count.
+  // So is a request for the main window while a box stands (the program's
+  // own as it comes back whole, BroughtBackAlone): the window manager gives
+  // the keys to the box, and the toolkit, holding the main window for
+  // focused, sent the keys typed in the box to the main window.
   platform::windowsystem::PassByActivationRequests([](unsigned long window) {
     if (!UnderBox()) return false;
     const QWidget* w = QWidget::find(window);
-    return w && w->isWindow() && StandsApartFromBoxes(w);
+    return w && w->isWindow() && (StandsApartFromBoxes(w) || w == Global::MainWindowServices().Owner());
   });
   // A press in a window a box blocks would give that window the keyboard
   // (the toolkit focuses a window that owns the focused box at once): the

@@ -277,14 +277,17 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
               break;
             }
           }
+          // The program back whole: the main window too, not only the box
+          // and the window it belongs to (kwin brought back Field Definition
+          // and its box from a task list, the main window left down).
           const auto onTop = [&] {
-            return boxstack::ManagedAndShown(box->winId()) && HasTheFocus(box) &&
-                   boxstack::Above(box->winId(), ShownWindows()).isEmpty();
+            return boxstack::ManagedAndShown(main_->winId()) && boxstack::ManagedAndShown(box->winId()) &&
+                   HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty();
           };
           up = boxstack::WaitUntil(onTop, boxstack::kAnswerMs) && boxstack::Kept(onTop);
           above = boxstack::Above(box->winId(), ShownWindows());
           covering = Covering(box);
-          if (!up) where += QString::fromStdString("; " + FocusReport());
+          if (!up) where += QStringLiteral("; ") + upReport();
           boxstack::Screenshot(QString::fromLatin1(r.name));
           const QPointer<QMessageBox> shown(box);
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -300,7 +303,7 @@ TEST_P(BoxesInTheirFamilyUnderAWindowManager, ABoxComesBackOnTopWithTheKeysWhich
     EXPECT_EQ(clicked.toStdString(), "");
     EXPECT_EQ(placed.toStdString(), "") << "where the box came";
     EXPECT_TRUE(down) << "the program and its box did not go down; " << where.toStdString();
-    EXPECT_TRUE(up) << "the box is not back on top with the keys; above it: "
+    EXPECT_TRUE(up) << "the program is not back with the box on top with the keys; above it: "
                     << above.join(QStringLiteral(", ")).toStdString() << "; covering it: "
                     << covering.join(QStringLiteral(", ")).toStdString() << "; the task list asked for "
                     << titleOf(asked) << "; " << where.toStdString();
