@@ -473,24 +473,32 @@ class BoxShowing : public QObject {
     RaiseWhereLeftUnder();
   }
 
- public:
-  // The window manager focused the box, or brought it back: once it has
-  // carried out what it was asked before, the box is raised with its owners
-  // if another window of the program stands over it. kwin focuses the
-  // main window's modal transient as it activates the main window, or brings
-  // the program back, without raising it: the hand controller or a tool of
-  // the main window's stayed over the box with the keys; started while the
-  // windows were up (as KDE restarts it), it brought the program back with
-  // Find Object over Field Definition's box.
+  // The window manager brought the box back: once it has carried out what
+  // it was asked before, the box is raised with its owners if another window
+  // of the program stands over it. kwin, started while the windows were up
+  // (as KDE restarts it), brought the program back with Find Object over
+  // Field Definition's box, which had the keys. (Asked at every focus the
+  // window manager gave the box, the check and its request for the window
+  // manager's answer, on a loaded machine, left the box and its owners
+  // raised over another program the user had gone to meanwhile, xfwm4.)
+  // Only while the box still holds the keyboard: a user who went to another
+  // program meanwhile (a loaded program reads his going late) saw the box
+  // and the windows it belongs to raised over that program's window
+  // (xfwm4).
   void RaiseWhereLeftUnder() {
     platform::windowsystem::AfterTheWindowManager([self = QPointer<BoxShowing>(this)] {
       if (self && self->box_ == BoxToAnswer() && !self->box_->isMinimized() && !ProgramDownOnTheServer() &&
-          self->UnderAnotherWindow())
+          self->HoldsTheKeyboard() && self->UnderAnotherWindow())
         self->RaiseWithItsOwners();
     });
   }
 
- private:
+  // Whether the X server has the keyboard in the box now.
+  bool HoldsTheKeyboard() const {
+    const std::optional<unsigned long> focus = platform::windowsystem::InputFocus();
+    return watched_ && focus && *focus == watched_->winId();
+  }
+
   // Whether the window manager stacks a shown window of the program other
   // than a box over this box.
   bool UnderAnotherWindow() const {
@@ -614,9 +622,6 @@ void BringBoxBack(unsigned long window, unsigned long time, bool withShowing) {
       platform::windowsystem::AskActivation(box->winId(), time);
   };
   if (OpenedFrom(w, box)) {
-    if (w == box) {
-      if (BoxShowing* showing = ShowingOf(box)) showing->RaiseWhereLeftUnder();
-    }
     // The box itself focused by the window manager as it brought the
     // program back: a window manager that focuses the main window's modal
     // transient as it restores the main window (marco) may leave a tool of
