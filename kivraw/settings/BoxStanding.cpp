@@ -475,16 +475,13 @@ class BoxShowing : public QObject {
 
   // The window manager brought the box back: once it has carried out what
   // it was asked before, the box is raised with its owners if another window
-  // of the program stands over it. kwin, started while the windows were up
-  // (as KDE restarts it), brought the program back with Find Object over
-  // Field Definition's box, which had the keys. (Asked at every focus the
-  // window manager gave the box, the check and its request for the window
-  // manager's answer, on a loaded machine, left the box and its owners
-  // raised over another program the user had gone to meanwhile, xfwm4.)
-  // Only while the box still holds the keyboard: a user who went to another
-  // program meanwhile (a loaded program reads his going late) saw the box
-  // and the windows it belongs to raised over that program's window
-  // (xfwm4).
+  // of the program stands over it while the box has the keys. kwin, started
+  // while the windows were up (as KDE restarts it), brought the program
+  // back with Find Object over Field Definition's box, which had the keys.
+  // Not at every focus the window manager gives the box, nor once the user
+  // has gone to another program: on a loaded machine the check, read late,
+  // left the box and the windows it belongs to raised over that program's
+  // window (xfwm4).
   void RaiseWhereLeftUnder() {
     platform::windowsystem::AfterTheWindowManager([self = QPointer<BoxShowing>(this)] {
       if (self && self->box_ == BoxToAnswer() && !self->box_->isMinimized() && !ProgramDownOnTheServer() &&
