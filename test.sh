@@ -35,7 +35,6 @@ setsid "$root/scripts/clang-tests.sh" >"$clang_log" 2>&1 &
 clang_job=$!
 
 status=0
-gcc_failed=0
 # Tests at three times as many as there are cores, and two more: about half
 # of a test's time, and most of a test's under a window manager, is spent
 # waiting (on a simulated mount, a local server, an X server and a window
@@ -52,7 +51,8 @@ printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0"
   "$((cores * 2 + 2))" >"$resources"
 echo "== Tests built with GCC (build/)"
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$((cores * 3 + 2))" --timeout 600 \
-  --resource-spec-file "$resources") || { status=1; gcc_failed=1; }
+  --resource-spec-file "$resources") || status=1
+gcc_failed=$status
 echo "== Telescope and Alpaca tests built with clang (build-clang/)"
 clang_status=0
 wait "$clang_job" || clang_status=$?

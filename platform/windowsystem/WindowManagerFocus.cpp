@@ -138,9 +138,11 @@ class Watcher : public QAbstractNativeEventFilter {
     switch (event->response_type & 0x7f) {
       case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        std::vector<unsigned long> waiting;
-        for (const Probe& p : probes_) waiting.push_back(p.window);
-        if (std::find(waiting.begin(), waiting.end(), property->window) != waiting.end()) {
+        // Read for every property change of every window: the list of waits
+        // is made only for a change on one of the probes.
+        if (std::any_of(probes_.begin(), probes_.end(), [&](const Probe& p) { return p.window == property->window; })) {
+          std::vector<unsigned long> waiting;
+          for (const Probe& p : probes_) waiting.push_back(p.window);
           // The window manager's answer to this probe's request. Run from
           // the event loop, not from inside the toolkit's reading of its
           // events.
